@@ -1,0 +1,41 @@
+#pragma once
+
+#include "pluginsdk/ActorWrapper.h"
+#include "pluginsdk/Handle.h"
+
+namespace pluginsdk {
+
+constexpr HandleKind listKindOf(HandleKind element) {
+  switch (element) {
+    case HandleKind::Car:
+      return HandleKind::CarList;
+    case HandleKind::Ball:
+      return HandleKind::BallList;
+    default:
+      return HandleKind::GoalList;
+  }
+}
+
+namespace detail {
+// Asks the backend for entry `index` of `list`; an empty ref when out of range.
+PLUGINSDK_API ObjectRef arrayGet(Backend& backend, ObjectRef list, int index);
+}  // namespace detail
+
+}  // namespace pluginsdk
+
+// A list of host objects, as the host holds it at the moment it was asked for.
+template <class T>
+class ArrayWrapper : public pluginsdk::Handle {
+ public:
+  static constexpr pluginsdk::HandleKind handleKind = pluginsdk::listKindOf(T::handleKind);
+
+  ArrayWrapper() noexcept : Handle(handleKind) {}
+  ArrayWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept
+      : Handle(handleKind, backend, ref) {}
+
+  // Entry `index`; an empty handle when the index is out of range.
+  T Get(int index) const {
+    if (!live("ArrayWrapper::Get")) return T();
+    return T(backend(), pluginsdk::detail::arrayGet(*backend(), ref(), index));
+  }
+};

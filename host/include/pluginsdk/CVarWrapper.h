@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "pluginsdk/Handle.h"
+
+// A console variable. Copyable; each copy is one more reference the host sees.
+class PLUGINSDK_API CVarWrapper : public pluginsdk::Handle {
+ public:
+  static constexpr pluginsdk::HandleKind handleKind = pluginsdk::HandleKind::CVar;
+
+  CVarWrapper() noexcept;
+  // For host programs: adopts the reference the backend counted for `ref`.
+  CVarWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept;
+
+  // Called by the host after every change of the value, setValue included, with the old value
+  // as text and a handle to this variable. The callback is the host's until it is removed.
+  void addOnValueChanged(std::function<void(std::string, CVarWrapper)> callback);
+
+  bool getBoolValue() const;
+  std::string getStringValue() const;
+  // The host clamps a number to the variable's bounds and converts it to the variable's text.
+  void setValue(int value);
+  void setValue(std::string value);
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "pluginsdk/api.h"
+
+namespace pluginsdk {
+
+class Backend;
+
+// What kind of host object a handle refers to.
+enum class HandleKind : std::uint8_t {
+  CVar,
+  Server,
+  Car,
+  Ball,
+  Goal,
+  CarList,
+  BallList,
+  GoalList,
+};
+
+// The class name a plug-in sees for each kind ("CarWrapper", "ArrayWrapper<BallWrapper>", ...).
+PLUGINSDK_API std::string_view kindName(HandleKind kind);
+
+// One host object as the backend knows it. Id 0 is no object: the handle is empty.
+struct ObjectRef {
+  HandleKind kind = HandleKind::CVar;
+  std::uint64_t id = 0;
+
+  friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
+};
+
+// Base of every wrapper handle: which backend, which object.
+//
+// A non-empty handle holds one reference on its object. Copying it takes another reference
+// (Backend::retain) and destroying it gives its reference back (Backend::release), so the host
+// sees every release in order. Moving transfers the reference and leaves the source empty.
+// An empty handle tests false; every operation on it does nothing and returns an empty or zero
+// value, after telling the backend (Backend::emptyReceiver) so that a trace can show the call.
+class PLUGINSDK_API Handle {
+ public:
+  Handle(const Handle& other) noexcept;
+  Handle(Handle&& other) noexcept;
+  Handle& operator=(const Handle& other) noexcept;
+  Handle& operator=(Handle&& other) noexcept;
+  ~Handle();
+
+  explicit operator bool() const noexcept { return backend_ != nullptr && ref_.id != 0; }
+
+  // For host programs: the backend that answers for this handle (null when default-made) and the
+  // object it refers to.
+  Backend* backend() const noexcept { return backend_; }
+  const ObjectRef& ref() const noexcept { return ref_; }
+
+ protected:
+  // An empty handle of the given kind, bound to no backend.
+  explicit Handle(HandleKind kind) noexcept;
+  // Adopts the one reference the backend counted for `ref` when it handed the object out. A ref
+  // of another kind than `kind` is given back at once and the handle is empty.
+  Handle(HandleKind kind, Backend* backend, ObjectRef ref) noexcept;
+
+  // True when an operation may go to the backend; otherwise reports `operation` as a call on an
+  // empty handle and returns false.
+  bool live(std::string_view operation) const;
+
+ private:
+  void drop() noexcept;
+
+  Backend* backend_ = nullptr;
+  ObjectRef ref_;
+};
+
+}  // namespace pluginsdk

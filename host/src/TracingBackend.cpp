@@ -1,0 +1,228 @@
+#include "pluginsdk/TracingBackend.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <utility>
+
+namespace pluginsdk {
+
+std::string floatText(float value) {
+  std::string text = fmt::format("{}", value);
+  if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
+}
+
+std::string vectorText(Vector value) {
+  return fmt::format("{{{}, {}, {}}}", floatText(value.x), floatText(value.y),
+                     floatText(value.z));
+}
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+namespace {
+const char* boolText(bool value) { return value ? "true" : "false"; }
+}  // namespace
+
+TracingBackend::TracingBackend(Backend& inner, std::function<void(std::string_view)> sink,
+                               Options options)
+    : inner_(inner), sink_(std::move(sink)), options_(options) {}
+
+TracingBackend::TracingBackend(Backend& inner, std::function<void(std::string_view)> sink)
+    : TracingBackend(inner, std::move(sink), Options{}) {}
+
+std::string TracingBackend::handle(ObjectRef ref) const {
+  std::string text(kindName(ref.kind));
+  if (ref.id == 0) return text + "(empty)";
+  if (options_.ids) text += fmt::format("#{}", ref.id);
+  return text;
+}
+
+std::string TracingBackend::receiver(std::string_view cls, ObjectRef ref) const {
+  if (!options_.ids) return std::string(cls);
+  return fmt::format("{}#{}", cls, ref.id);
+}
+
+void TracingBackend::emit(std::string line) const { sink_(line); }
+
+void TracingBackend::retain(ObjectRef ref) {
+  if (options_.references) emit("retain " + handle(ref));
+  inner_.retain(ref);
+}
+
+void TracingBackend::release(ObjectRef ref) {
+  if (options_.references) emit("release " + handle(ref));
+  inner_.release(ref);
+}
+
+void TracingBackend::emptyReceiver(HandleKind kind, std::string_view operation) {
+  emit(fmt::format("{}() on {}(empty): ignored", operation, kindName(kind)));
+  inner_.emptyReceiver(kind, operation);
+}
+
+void TracingBackend::log(const std::string& text) {
+  emit(fmt::format("CVarManagerWrapper::log({})", quoted(text)));
+  inner_.log(text);
+}
+
+ObjectRef TracingBackend::registerCvar(const CVarDefinition& d) {
+  std::string call = fmt::format(
+      "CVarManagerWrapper::registerCvar({}, {}, {}, {}, {}, {}, {}, {}, {})", quoted(d.name),
+      quoted(d.defaultValue), quoted(d.description), boolText(d.searchable), boolText(d.hasMin),
+      floatText(d.min), boolText(d.hasMax), floatText(d.max), boolText(d.saveToConfig));
+  ObjectRef result = inner_.registerCvar(d);
+  emit(call + " -> " + handle(result));
+  return result;
+}
+
+void TracingBackend::registerNotifier(const std::string& name, NotifierHandler handler,
+                                      const std::string& description,
+                                      unsigned char permissions) {
+  emit(fmt::format("CVarManagerWrapper::registerNotifier({}, <function>, {}, {})", quoted(name),
+                   quoted(description), static_cast<int>(permissions)));
+  inner_.registerNotifier(name, std::move(handler), description, permissions);
+}
+
+void TracingBackend::setBind(const std::string& key, const std::string& command) {
+  emit(fmt::format("CVarManagerWrapper::setBind({}, {})", quoted(key), quoted(command)));
+  inner_.setBind(key, command);
+}
+
+void TracingBackend::removeBind(const std::string& key) {
+  emit(fmt::format("CVarManagerWrapper::removeBind({})", quoted(key)));
+  inner_.removeBind(key);
+}
+
+ObjectRef TracingBackend::getCvar(const std::string& name) {
+  ObjectRef result = inner_.getCvar(name);
+  emit(fmt::format("CVarManagerWrapper::getCvar({}) -> {}", quoted(name), handle(result)));
+  return result;
+}
+
+void TracingBackend::executeCommand(const std::string& line, bool log) {
+  emit(fmt::format("CVarManagerWrapper::executeCommand({}, {})", quoted(line), boolText(log)));
+  inner_.executeCommand(line, log);
+}
+
+void TracingBackend::addOnValueChanged(ObjectRef cvar, CVarChangedHandler handler) {
+  emit(receiver("CVarWrapper", cvar) + "::addOnValueChanged(<function>)");
+  // The inner backend hands the callback a handle of its own; give the plug-in one bound to
+  // this tracer instead, so the calls it makes from the callback are traced as well.
+  inner_.addOnValueChanged(
+      cvar, [this, handler = std::move(handler)](std::string old, CVarWrapper variable) {
+        ObjectRef ref = variable.ref();
+        if (ref.id != 0) inner_.retain(ref);
+        handler(std::move(old), CVarWrapper(this, ref));
+      });
+}
+
+bool TracingBackend::getBoolValue(ObjectRef cvar) {
+  bool result = inner_.getBoolValue(cvar);
+  emit(receiver("CVarWrapper", cvar) + "::getBoolValue() -> " + boolText(result));
+  return result;
+}
+
+std::string TracingBackend::getStringValue(ObjectRef cvar) {
+  std::string result = inner_.getStringValue(cvar);
+  emit(receiver("CVarWrapper", cvar) + "::getStringValue() -> " + quoted(result));
+  return result;
+}
+
+void TracingBackend::setValue(ObjectRef cvar, int value) {
+  emit(fmt::format("{}::setValue({})", receiver("CVarWrapper", cvar), value));
+  inner_.setValue(cvar, value);
+}
+
+void TracingBackend::setValue(ObjectRef cvar, const std::string& value) {
+  emit(fmt::format("{}::setValue({})", receiver("CVarWrapper", cvar), quoted(value)));
+  inner_.setValue(cvar, value);
+}
+
+bool TracingBackend::isInFreeplay() {
+  bool result = inner_.isInFreeplay();
+  emit(fmt::format("GameWrapper::IsInFreeplay() -> {}", boolText(result)));
+  return result;
+}
+
+bool TracingBackend::isInCustomTraining() {
+  bool result = inner_.isInCustomTraining();
+  emit(fmt::format("GameWrapper::IsInCustomTraining() -> {}", boolText(result)));
+  return result;
+}
+
+ObjectRef TracingBackend::getGameEventAsServer() {
+  ObjectRef result = inner_.getGameEventAsServer();
+  emit("GameWrapper::GetGameEventAsServer() -> " + handle(result));
+  return result;
+}
+
+ObjectRef TracingBackend::getCars(ObjectRef server) {
+  ObjectRef result = inner_.getCars(server);
+  emit(receiver("GameEventWrapper", server) + "::GetCars() -> " + handle(result));
+  return result;
+}
+
+ObjectRef TracingBackend::getGameBalls(ObjectRef server) {
+  ObjectRef result = inner_.getGameBalls(server);
+  emit(receiver("ServerWrapper", server) + "::GetGameBalls() -> " + handle(result));
+  return result;
+}
+
+ObjectRef TracingBackend::getGoals(ObjectRef server) {
+  ObjectRef result = inner_.getGoals(server);
+  emit(receiver("ServerWrapper", server) + "::GetGoals() -> " + handle(result));
+  return result;
+}
+
+ObjectRef TracingBackend::getBall(ObjectRef server) {
+  ObjectRef result = inner_.getBall(server);
+  emit(receiver("ServerWrapper", server) + "::GetBall() -> " + handle(result));
+  return result;
+}
+
+Vector TracingBackend::getGoalLocation(ObjectRef server, int index) {
+  Vector result = inner_.getGoalLocation(server, index);
+  emit(fmt::format("{}::GetGoalLocation({}) -> {}", receiver("ServerWrapper", server), index,
+                   vectorText(result)));
+  return result;
+}
+
+Vector TracingBackend::generateShot(ObjectRef server, Vector from, Vector to, float speed) {
+  Vector result = inner_.generateShot(server, from, to, speed);
+  emit(fmt::format("{}::GenerateShot({}, {}, {}) -> {}", receiver("ServerWrapper", server),
+                   vectorText(from), vectorText(to), floatText(speed), vectorText(result)));
+  return result;
+}
+
+ObjectRef TracingBackend::arrayGet(ObjectRef list, int index) {
+  ObjectRef result = inner_.arrayGet(list, index);
+  emit(fmt::format("{}::Get({}) -> {}", receiver("ArrayWrapper", list), index, handle(result)));
+  return result;
+}
+
+Vector TracingBackend::getLocation(ObjectRef object) {
+  Vector result = inner_.getLocation(object);
+  const char* cls = object.kind == HandleKind::Goal ? "GoalWrapper" : "ActorWrapper";
+  emit(receiver(cls, object) + "::GetLocation() -> " + vectorText(result));
+  return result;
+}
+
+void TracingBackend::setLocation(ObjectRef actor, Vector location) {
+  emit(receiver("ActorWrapper", actor) + "::SetLocation(" + vectorText(location) + ")");
+  inner_.setLocation(actor, location);
+}
+
+void TracingBackend::setVelocity(ObjectRef actor, Vector velocity) {
+  emit(receiver("ActorWrapper", actor) + "::SetVelocity(" + vectorText(velocity) + ")");
+  inner_.setVelocity(actor, velocity);
+}
+
+}  // namespace pluginsdk

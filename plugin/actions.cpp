@@ -1,0 +1,75 @@
+#include "actions.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <string_view>
+
+#include "ScorewarpPlugin.h"
+
+namespace {
+
+// A coordinate on the console: the shortest text that reads back as the same float, with a
+// whole number keeping one fractional zero (3.0, -0.0), whatever fmt release writes it.
+struct Coordinate {
+  float value;
+};
+
+}  // namespace
+
+template <>
+struct fmt::formatter<Coordinate> : fmt::formatter<std::string_view> {
+  template <class FormatContext>
+  auto format(Coordinate c, FormatContext& ctx) const -> decltype(ctx.out()) {
+    std::string text = fmt::format("{}", c.value);
+    if (std::isfinite(c.value) && text.find_first_of(".e") == std::string::npos) text += ".0";
+    return fmt::formatter<std::string_view>::format(text, ctx);
+  }
+};
+
+void registerScorewarpCommand(const ActionContext& context) {
+  (*context.cvarManager)
+      ->registerNotifier(
+          "scorewarp",
+          [context](std::vector<std::string> words) {
+            onScorewarpCommand(context, std::move(words));
+          },
+          "Puts the ball in the goal", 0);
+}
+
+void onScorewarpCommand(const ActionContext& context, std::vector<std::string> /*words*/) {
+  if (!pluginEnabled) return;
+  const std::shared_ptr<GameWrapper>& game = *context.gameWrapper;
+  if (!game->IsInFreeplay() && !game->IsInCustomTraining()) return;
+
+  ServerWrapper server = game->GetGameEventAsServer();
+  if (!server) return;
+  CarWrapper car = server.GetCars().Get(0);
+  if (!car) return;
+  BallWrapper ball = server.GetGameBalls().Get(0);
+  if (!ball) return;
+
+  const Vector ballPosition = server.GetBall().GetLocation();
+  const Vector target = server.GetGoalLocation(1);
+  sharedCvarManager->log(fmt::format("TEST"));
+  sharedCvarManager->log(fmt::format("X = {}, Y = {}, Z = {}", Coordinate{target.x},
+                                     Coordinate{target.y}, Coordinate{target.z}));
+  const Vector shot = server.GenerateShot(ballPosition, target, 1999.0f);
+  ball.SetLocation(server.GetGoals().Get(1).GetLocation());
+  server.GetBall().SetVelocity(shot);
+}
+
+void registerToggleCameraCommand(const ActionContext& context) {
+  (*context.cvarManager)
+      ->registerNotifier(
+          "toggle_camera",
+          [context](std::vector<std::string> words) {
+            onToggleCameraCommand(context, std::move(words));
+          },
+          "toggle between DirectorCam and POVCam", 0);
+}
+
+void onToggleCameraCommand(const ActionContext& context, std::vector<std::string> /*words*/) {
+  if (!pluginEnabled) return;
+  (*context.cvarManager)->executeCommand("toggle cl_goalreplay_pov 0 1", true);
+}

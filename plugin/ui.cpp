@@ -1,0 +1,120 @@
+// The settings panel and the plug-in window, drawn with Dear ImGui into the host's context.
+#include "ui.h"
+
+#include <imgui.h>
+
+#include "ScorewarpPlugin.h"
+
+const char* const bindableKeys[kBindableKeyCount] = {
+    "One",
+    "Two",
+    "Three",
+    "Four",
+    "Five",
+    "Six",
+    "Seven",
+    "Eight",
+    "Nine",
+    "Zero",
+    "F7",
+    "F8",
+    "F9",
+    "F11",
+    "F12",
+    "NumPadOne",
+    "NumPadTwo",
+    "NumPadThree",
+    "NumPadFour",
+    "NumPadFive",
+    "NumPadSix",
+    "NumPadSeven",
+    "NumPadEight",
+    "NumPadNine",
+    "NumPadZero",
+    "XboxTypeS_LeftThumbStick",
+    "XboxTypeS_RightThumbStick",
+    "XboxTypeS_DPad_Up",
+    "XboxTypeS_DPad_Left",
+    "XboxTypeS_DPad_Right",
+    "XboxTypeS_DPad_Down",
+    "XboxTypeS_LeftX",
+    "XboxTypeS_LeftY",
+    "XboxTypeS_RightX",
+    "XboxTypeS_RightY",
+    "XboxTypeS_X",
+    "XboxTypeS_Y",
+    "XboxTypeS_A",
+};
+
+std::int32_t scorewarpKeyIndex = 9;
+std::int32_t cameraKeyIndex = 8;
+
+namespace {
+
+// Removes the bind of the key selected before the selector, draws the selector, then binds the
+// key selected after it, so a row picked in this frame takes effect at once.
+void keySelector(CVarManagerWrapper& console, const char* label, std::int32_t& index,
+                 const char* command) {
+  console.removeBind(bindableKeys[index]);
+  ImGui::Combo(label, &index, bindableKeys, kBindableKeyCount);
+  console.setBind(bindableKeys[index], command);
+}
+
+}  // namespace
+
+// Each frame re-asserts both binds and writes the selected keys into plugin_bind and
+// camera_bind, so the binds removed at unload are the ones this panel made.
+void ScorewarpPlugin::drawSettings() {
+  CVarWrapper enabled = cvarManager->getCvar("plugin_enabled");
+  if (!enabled) return;
+  bool enabledFlag = enabled.getBoolValue();
+
+  ImGui::TextUnformatted("Plugin settings");
+  if (ImGui::Checkbox("Enable plugin", &enabledFlag)) enabled.setValue(enabledFlag ? 1 : 0);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Enable/Disable Plugin");
+
+  keySelector(*cvarManager, "Select key binding for Scorewarp", scorewarpKeyIndex, "scorewarp");
+  keySelector(*cvarManager, "Select key binding for Camera Toggle", cameraKeyIndex,
+              "toggle_camera");
+
+  ImGui::TextUnformatted("(Check out the Bindings-Tab to not overwrite any active bindings)");
+
+  CVarWrapper pluginBind = cvarManager->getCvar("plugin_bind");
+  CVarWrapper cameraBind = cvarManager->getCvar("camera_bind");
+  if (pluginBind && cameraBind) {
+    pluginBind.setValue(std::string(bindableKeys[scorewarpKeyIndex]));
+    cameraBind.setValue(std::string(bindableKeys[cameraKeyIndex]));
+  }
+}
+
+std::string ScorewarpPlugin::settingsName() { return "ScorewarpPlugin"; }
+
+void ScorewarpPlugin::setUiContext(std::uintptr_t context) {
+  ImGui::SetCurrentContext(reinterpret_cast<ImGuiContext*>(context));
+}
+
+void ScorewarpPlugin::drawWindow() {
+  if (!ImGui::Begin(windowTitle.c_str(), &windowOpen, ImGuiWindowFlags_None)) {
+    ImGui::End();
+    return;
+  }
+  ImGui::End();
+  // The close button cleared windowOpen inside Begin: ask the host to close the window.
+  if (windowOpen) return;
+  cvarManager->executeCommand("togglemenu " + menuKey(), true);
+}
+
+std::string ScorewarpPlugin::menuKey() { return "Scorewarp_Plugin"; }
+
+std::string ScorewarpPlugin::titleText() { return windowTitle; }
+
+bool ScorewarpPlugin::blocksGameInput() {
+  const ImGuiIO& io = ImGui::GetIO();
+  return io.WantCaptureMouse || io.WantCaptureKeyboard;
+}
+
+bool ScorewarpPlugin::isOverlay() { return true; }
+
+void ScorewarpPlugin::windowOpened() { windowOpen = true; }
+
+void ScorewarpPlugin::windowClosed() { windowOpen = false; }
