@@ -11,8 +11,8 @@ bool pluginEnabled = false;
 extern "C" {
 
 const PluginInfo exports = {
-    kHostRevision,     __FILE__, "ScorewarpPlugin", "Scorewarp Plugin", "1.0.0.91", 3,
-    &getPlugin,        &deleteMe,
+    kHostRevision, __FILE__, "ScorewarpPlugin", "Scorewarp Plugin",
+    "1.0.0.91",    3,        &getPlugin,        &deleteMe,
 };
 
 std::shared_ptr<BakkesModPlugin>* getPlugin() {

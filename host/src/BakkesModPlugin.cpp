@@ -1,5 +1,5 @@
-// The members of the plug-in base class. This file is compiled into each plug-in library
-// (not into pluginsdk), so that every plug-in exports them, as the host expects.
+// The members of the plug-in base class. Each plug-in library compiles this file in and exports
+// them, as the host expects; pluginsdk has its own copy for the host's side.
 #include "pluginsdk/plugin.h"
 
 BakkesModPlugin::BakkesModPlugin() = default;

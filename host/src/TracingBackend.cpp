@@ -14,8 +14,7 @@ std::string floatText(float value) {
 }
 
 std::string vectorText(Vector value) {
-  return fmt::format("{{{}, {}, {}}}", floatText(value.x), floatText(value.y),
-                     floatText(value.z));
+  return fmt::format("{{{}, {}, {}}}", floatText(value.x), floatText(value.y), floatText(value.z));
 }
 
 std::string quoted(std::string_view text) {
@@ -84,8 +83,7 @@ ObjectRef TracingBackend::registerCvar(const CVarDefinition& d) {
 }
 
 void TracingBackend::registerNotifier(const std::string& name, NotifierHandler handler,
-                                      const std::string& description,
-                                      unsigned char permissions) {
+                                      const std::string& description, unsigned char permissions) {
   emit(fmt::format("CVarManagerWrapper::registerNotifier({}, <function>, {}, {})", quoted(name),
                    quoted(description), static_cast<int>(permissions)));
   inner_.registerNotifier(name, std::move(handler), description, permissions);

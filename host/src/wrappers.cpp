@@ -16,7 +16,8 @@ CVarWrapper::CVarWrapper(Backend* backend, ObjectRef ref) noexcept
     : Handle(HandleKind::CVar, backend, ref) {}
 
 void CVarWrapper::addOnValueChanged(std::function<void(std::string, CVarWrapper)> callback) {
-  if (live("CVarWrapper::addOnValueChanged")) backend()->addOnValueChanged(ref(), std::move(callback));
+  if (live("CVarWrapper::addOnValueChanged"))
+    backend()->addOnValueChanged(ref(), std::move(callback));
 }
 
 bool CVarWrapper::getBoolValue() const {
@@ -44,9 +45,15 @@ void CVarManagerWrapper::log(std::string text) { backend_->log(text); }
 CVarWrapper CVarManagerWrapper::registerCvar(std::string name, std::string defaultValue,
                                              std::string description, bool searchable, bool hasMin,
                                              float min, bool hasMax, float max, bool saveToConfig) {
-  pluginsdk::CVarDefinition definition{std::move(name), std::move(defaultValue),
-                                       std::move(description), searchable, hasMin, min, hasMax,
-                                       max, saveToConfig};
+  pluginsdk::CVarDefinition definition{std::move(name),
+                                       std::move(defaultValue),
+                                       std::move(description),
+                                       searchable,
+                                       hasMin,
+                                       min,
+                                       hasMax,
+                                       max,
+                                       saveToConfig};
   return CVarWrapper(backend_, backend_->registerCvar(definition));
 }
 
