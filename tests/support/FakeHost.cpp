@@ -17,8 +17,7 @@ ObjectRef FakeBackend::handOut(HandleKind kind, std::string what) {
 
 const std::string& FakeBackend::what(ObjectRef ref) const {
   auto it = objects_.find(ref.id);
-  if (it == objects_.end()) throw std::logic_error("call on an object never handed out");
-  if (references_.at(ref.id) <= 0) throw std::logic_error("call on a released handle");
+  if (it == objects_.end()) throw std::logic_error("call on a released or unknown handle");
   return it->second;
 }
 
@@ -28,10 +27,19 @@ int FakeBackend::liveReferences() const {
   return total;
 }
 
-void FakeBackend::retain(ObjectRef ref) { ++references_.at(ref.id); }
+void FakeBackend::retain(ObjectRef ref) {
+  auto it = references_.find(ref.id);
+  if (it == references_.end()) throw std::logic_error("copy of a released handle");
+  ++it->second;
+}
 
 void FakeBackend::release(ObjectRef ref) {
-  if (--references_.at(ref.id) < 0) throw std::logic_error("handle released twice");
+  auto it = references_.find(ref.id);
+  if (it == references_.end()) throw std::logic_error("handle released twice");
+  if (--it->second == 0) {
+    references_.erase(it);
+    objects_.erase(ref.id);
+  }
 }
 
 bool FakeBackend::runCommand(const std::string& name, std::vector<std::string> words) {

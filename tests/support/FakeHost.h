@@ -95,7 +95,8 @@ class FakeBackend : public pluginsdk::Backend {
   void changed(const std::string& name, const std::string& oldValue);
 
   std::uint64_t nextId_ = 1;
-  std::map<std::uint64_t, std::string> objects_;  // id -> "var:NAME", "ball", "goal:1", ...
+  // Objects with references out, by id: "var:NAME", "ball", "goal:1", ...
+  std::map<std::uint64_t, std::string> objects_;
   std::map<std::uint64_t, int> references_;
 };
 
