@@ -1,0 +1,199 @@
+#include "Console.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "Keys.h"
+#include "LineParser.h"
+#include "pluginsdk/TracingBackend.h"
+
+namespace sim {
+
+namespace {
+// Deeper than any sensible chain of binds and commands; stops a key bound to press itself.
+constexpr int kMaxDepth = 16;
+}  // namespace
+
+std::string numberText(float value) { return fmt::format("{}", value); }
+
+std::optional<float> parseNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  float value = 0.0f;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+void Console::log(std::string_view line) { out_ << line << '\n' << std::flush; }
+
+void Console::reply(std::string_view text) { out_ << "sim: " << text << '\n' << std::flush; }
+
+void Console::error(std::string_view text) {
+  failed_ = true;
+  out_ << std::flush;
+  err_ << "scorewarp-sim: ";
+  if (!location_.empty()) err_ << location_ << ": ";
+  err_ << text << '\n' << std::flush;
+}
+
+bool Console::addCommand(const std::string& name, std::string description, CommandHandler handler,
+                         Owner owner) {
+  if (name.empty() || commands_.contains(name) || variables_.contains(name)) return false;
+  commands_.emplace(name, Command{std::move(description), std::move(handler), owner});
+  return true;
+}
+
+void Console::removeCommands(Owner owner) {
+  std::erase_if(commands_, [owner](const auto& entry) { return entry.second.owner == owner; });
+}
+
+std::vector<std::pair<std::string, std::string>> Console::commandList() const {
+  std::vector<std::pair<std::string, std::string>> list;
+  for (const auto& [name, command] : commands_) list.emplace_back(name, command.description);
+  return list;
+}
+
+Console::Variable* Console::registerVariable(const pluginsdk::CVarDefinition& definition) {
+  const std::string& name = definition.name;
+  // A name must read back as one bare word of a console line.
+  if (commands_.contains(name) || quoteWord(name) != name) return nullptr;
+  auto found = variables_.find(name);
+  if (found != variables_.end()) return &found->second;
+  Variable& variable = variables_[name];
+  variable.definition = definition;
+  variable.value = definition.defaultValue;
+  // A numeric default is kept as the console would store it, within the bounds.
+  if (variable.numeric()) {
+    float number = parseNumber(definition.defaultValue).value_or(0.0f);
+    if (definition.hasMin) number = std::max(number, definition.min);
+    if (definition.hasMax) number = std::min(number, definition.max);
+    variable.value = numberText(number);
+  }
+  return &variable;
+}
+
+Console::Variable* Console::findVariable(const std::string& name) {
+  auto found = variables_.find(name);
+  return found == variables_.end() ? nullptr : &found->second;
+}
+
+bool Console::setVariable(const std::string& name, std::string_view text) {
+  Variable* variable = findVariable(name);
+  if (variable == nullptr) {
+    error(fmt::format("no variable {}", pluginsdk::quoted(name)));
+    return false;
+  }
+  if (!variable->numeric()) {
+    store(*variable, std::string(text));
+    return true;
+  }
+  std::optional<float> number = parseNumber(text);
+  if (!number) {
+    error(fmt::format("{} takes a number, not {}", name, pluginsdk::quoted(text)));
+    return false;
+  }
+  const pluginsdk::CVarDefinition& d = variable->definition;
+  float clamped = *number;
+  if (d.hasMin) clamped = std::max(clamped, d.min);
+  if (d.hasMax) clamped = std::min(clamped, d.max);
+  if (clamped != *number) {
+    reply(fmt::format("{} = {} (clamped from {})", name, numberText(clamped), numberText(*number)));
+  }
+  store(*variable, numberText(clamped));
+  return true;
+}
+
+void Console::store(Variable& variable, std::string value) {
+  std::string name = variable.definition.name;
+  std::string old = std::exchange(variable.value, std::move(value));
+  // A copy: a callback may add or remove callbacks.
+  auto found = callbacks_.find(name);
+  if (found == callbacks_.end()) return;
+  std::vector<Callback> callbacks = found->second;
+  for (const Callback& entry : callbacks) entry.callback(old);
+}
+
+void Console::addChangeCallback(const std::string& name, Owner owner, ChangeCallback callback) {
+  callbacks_[name].push_back({owner, std::move(callback)});
+}
+
+void Console::removeChangeCallbacks(Owner owner) {
+  for (auto& [name, list] : callbacks_) {
+    std::erase_if(list, [owner](const Callback& entry) { return entry.owner == owner; });
+  }
+}
+
+bool Console::boolValue(const Variable& variable) {
+  std::optional<float> number = parseNumber(variable.value);
+  return number && *number != 0.0f;
+}
+
+bool Console::setBind(const std::string& key, const std::string& line) {
+  if (!isKeyName(key)) {
+    error(fmt::format("{} is not a key name", pluginsdk::quoted(key)));
+    return false;
+  }
+  binds_[key] = line;
+  return true;
+}
+
+void Console::removeBind(const std::string& key) { binds_.erase(key); }
+
+bool Console::runLine(std::string_view line) {
+  failed_ = false;
+  depth_ = 0;
+  execute(line);
+  return !failed_;
+}
+
+void Console::execute(std::string_view line) {
+  ParsedLine parsed = parseLine(line);
+  if (!parsed.error.empty()) {
+    error(fmt::format("{} in {}", parsed.error, pluginsdk::quoted(line)));
+    return;
+  }
+  execute(parsed.words);
+}
+
+void Console::execute(const std::vector<std::string>& words) {
+  if (words.empty()) return;
+  if (depth_ >= kMaxDepth) {
+    error(fmt::format("{}: commands nested too deeply", words[0]));
+    return;
+  }
+  const std::string& name = words[0];
+  std::vector<std::string> args(words.begin() + 1, words.end());
+  ++depth_;
+  if (auto command = commands_.find(name); command != commands_.end()) {
+    // A copy: the handler may remove commands, this one included.
+    CommandHandler handler = command->second.handler;
+    try {
+      handler(args);
+    } catch (const std::exception& e) {
+      error(fmt::format("{}: {}", name, e.what()));
+    }
+  } else if (Variable* variable = findVariable(name)) {
+    if (args.empty()) {
+      reply(fmt::format("{} = {}", name, variable->value));
+    } else if (args.size() == 1) {
+      setVariable(name, args[0]);
+    } else {
+      error(fmt::format("{} takes one value; quote a value with blanks", name));
+    }
+  } else {
+    error(fmt::format("unknown command or variable {}", pluginsdk::quoted(name)));
+  }
+  --depth_;
+}
+
+}  // namespace sim

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pluginsdk/Backend.h"
+
+namespace sim {
+
+// Who registered a command or a change callback: the host itself, or the plug-in of one load
+// (each load gets a new number), so that an unload removes exactly what that load registered.
+using Owner = int;
+inline constexpr Owner kHostOwner = 0;
+
+// The host console: variables with bounds and change callbacks, commands, key binds, and the
+// running of console lines. Everything it prints goes to two streams: the console itself (log
+// lines and the host's `sim: ` replies) and errors.
+class Console {
+ public:
+  using CommandHandler = std::function<void(const std::vector<std::string>& args)>;
+  // Called after each change of a variable's value, with the value it had before.
+  using ChangeCallback = std::function<void(const std::string& oldValue)>;
+
+  struct Variable {
+    pluginsdk::CVarDefinition definition;
+    std::string value;
+    // Numeric variables are those with a bound; their values are numbers, clamped to the bounds.
+    bool numeric() const { return definition.hasMin || definition.hasMax; }
+  };
+
+  Console(std::ostream& out, std::ostream& err);
+
+  // ---- Output
+  // A console line exactly as given, alone on its line.
+  void log(std::string_view line);
+  // A reply of the host: `sim: ` and the text.
+  void reply(std::string_view text);
+  // An error message on the error stream; the line being run counts as failed.
+  void error(std::string_view text);
+  // Where the line being run comes from ("demo.sim:12"), put in front of error messages.
+  void setLocation(std::string location) { location_ = std::move(location); }
+  std::ostream& out() { return out_; }
+  std::ostream& err() { return err_; }
+
+  // ---- Commands
+  // False (and nothing changes) when a command or variable of that name exists.
+  bool addCommand(const std::string& name, std::string description, CommandHandler handler,
+                  Owner owner);
+  void removeCommands(Owner owner);
+  bool hasCommand(const std::string& name) const { return commands_.contains(name); }
+  // Name and description of each command, sorted by name.
+  std::vector<std::pair<std::string, std::string>> commandList() const;
+
+  // ---- Variables
+  // The variable of that name, registered now with its default value if it did not exist;
+  // an existing variable keeps its value and definition. Null when the name is a command's or
+  // is not a name at all.
+  Variable* registerVariable(const pluginsdk::CVarDefinition& definition);
+  Variable* findVariable(const std::string& name);
+  // Sets the value from text, as typed in the console: a numeric variable refuses text that is
+  // not a number and clamps a number to its bounds. Calls the change callbacks after the value
+  // is stored. False (after an error message) when refused.
+  bool setVariable(const std::string& name, std::string_view text);
+  void addChangeCallback(const std::string& name, Owner owner, ChangeCallback callback);
+  void removeChangeCallbacks(Owner owner);
+  // Value as a bool: a number other than zero. Text that is no number is false.
+  static bool boolValue(const Variable& variable);
+
+  // ---- Binds (key name -> console line). Key names and lines are data: binding runs nothing.
+  // False (after an error message) when `key` is not a host key name.
+  bool setBind(const std::string& key, const std::string& line);
+  // Removes the bind of `key`; nothing happens for a key without one or a name that is no key.
+  void removeBind(const std::string& key);
+  const std::map<std::string, std::string>& binds() const { return binds_; }
+
+  // ---- Running lines
+  // Runs one line typed by the user or read from a script. False when the line, or anything
+  // it ran in turn, failed (each failure has printed its message).
+  bool runLine(std::string_view line);
+  // Runs a line from inside another: a bound key's line, a command the plug-in asks for.
+  void execute(std::string_view line);
+  void execute(const std::vector<std::string>& words);
+
+ private:
+  struct Command {
+    std::string description;
+    CommandHandler handler;
+    Owner owner;
+  };
+  struct Callback {
+    Owner owner;
+    ChangeCallback callback;
+  };
+
+  void store(Variable& variable, std::string value);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  std::string location_;
+  std::map<std::string, Command> commands_;
+  std::map<std::string, Variable> variables_;
+  std::map<std::string, std::vector<Callback>> callbacks_;
+  std::map<std::string, std::string> binds_;
+  bool failed_ = false;
+  int depth_ = 0;
+};
+
+// A number as console text: the whole number "1" or the shortest float text "0.25".
+std::string numberText(float value);
+// The text as a finite number; nothing when it is not entirely one.
+std::optional<float> parseNumber(std::string_view text);
+
+}  // namespace sim

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Console.h"
+#include "pluginsdk/plugin.h"
+
+namespace sim {
+
+class UiDriver;
+class PluginLibrary;
+
+// The host's drawn frames. Each frame makes the host's Dear ImGui context the plug-in's current
+// one (setUiContext), draws the plug-in's settings panel inside the host's settings window,
+// draws the plug-in's window while it is open, and asks whether the UI wants the game's input.
+// Frames are headless: nothing is shown, but widgets can be clicked and selected by label.
+class Frames {
+ public:
+  // Title of the host's settings window, in which the plug-in's panel is drawn.
+  static constexpr const char* kSettingsTitle = "BakkesMod Settings";
+
+  explicit Frames(Console& console);
+  ~Frames();
+  Frames(const Frames&) = delete;
+  Frames& operator=(const Frames&) = delete;
+
+  // Draws `count` frames with the plug-in (none when null). Each queued UI action is carried
+  // out in the frame that follows it; one that finds no such widget is an error.
+  void draw(PluginLibrary* plugin, int count);
+
+  // UI actions for the next frame.
+  void click(const std::string& label);
+  void select(const std::string& label, const std::string& row);
+  void close(const std::string& title);
+
+  // togglemenu with the window's menu key: opens the window (windowOpened) or closes it
+  // (windowClosed).
+  void toggleWindow(PluginWindow& window);
+  // The plug-in is going away: its window is shut without a call into it.
+  void forgetWindow() { windowOpen_ = false; }
+  bool windowOpen() const { return windowOpen_; }
+  // What blocksGameInput answered in the last drawn frame.
+  bool blocksGameInput() const { return blocksGameInput_; }
+
+ private:
+  Console& console_;
+  std::unique_ptr<UiDriver> driver_;
+  bool windowOpen_ = false;
+  bool blocksGameInput_ = false;
+};
+
+}  // namespace sim

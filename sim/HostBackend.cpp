@@ -1,0 +1,212 @@
+#include "HostBackend.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "pluginsdk/CVarWrapper.h"
+#include "pluginsdk/TracingBackend.h"
+
+namespace sim {
+
+using pluginsdk::HandleKind;
+using pluginsdk::ObjectRef;
+
+HostBackend::HostBackend(Console& console, Game& game) : console_(console), game_(game) {}
+
+int HostBackend::liveReferences() const {
+  int total = 0;
+  for (const auto& [id, entry] : entries_) total += entry.references;
+  return total;
+}
+
+ObjectRef HostBackend::handOut(Entry entry) {
+  const std::uint64_t id = nextId_++;
+  const HandleKind kind = entry.kind;
+  entries_.emplace(id, std::move(entry));
+  return {kind, id};
+}
+
+const HostBackend::Entry* HostBackend::find(ObjectRef ref) const {
+  auto found = entries_.find(ref.id);
+  return found == entries_.end() || found->second.kind != ref.kind ? nullptr : &found->second;
+}
+
+Console::Variable* HostBackend::variable(ObjectRef ref) {
+  const Entry* entry = find(ref);
+  return entry == nullptr ? nullptr : console_.findVariable(entry->name);
+}
+
+Actor* HostBackend::actor(ObjectRef ref) {
+  const Entry* entry = find(ref);
+  if (entry == nullptr) return nullptr;
+  if (entry->kind == HandleKind::Ball) return game_.findBall(entry->target);
+  if (entry->kind == HandleKind::Car) return game_.findCar(entry->target);
+  return nullptr;
+}
+
+void HostBackend::retain(ObjectRef ref) {
+  if (auto found = entries_.find(ref.id); found != entries_.end()) ++found->second.references;
+}
+
+void HostBackend::release(ObjectRef ref) {
+  auto found = entries_.find(ref.id);
+  if (found != entries_.end() && --found->second.references <= 0) entries_.erase(found);
+}
+
+// ---- Console
+
+void HostBackend::log(const std::string& text) { console_.log(text); }
+
+ObjectRef HostBackend::registerCvar(const pluginsdk::CVarDefinition& definition) {
+  Console::Variable* registered = console_.registerVariable(definition);
+  if (registered == nullptr) {
+    console_.error(fmt::format("registerCvar: the name {} is taken or not a name",
+                               pluginsdk::quoted(definition.name)));
+    return {HandleKind::CVar, 0};
+  }
+  return handOut({HandleKind::CVar, definition.name, 0, {}, 1});
+}
+
+void HostBackend::registerNotifier(const std::string& name, pluginsdk::NotifierHandler handler,
+                                   const std::string& description, unsigned char /*permissions*/) {
+  auto run = [handler = std::move(handler)](const std::vector<std::string>& args) {
+    handler(args);
+  };
+  if (!console_.addCommand(name, description, std::move(run), owner_)) {
+    console_.error(fmt::format("registerNotifier: the name {} is taken", pluginsdk::quoted(name)));
+  }
+}
+
+void HostBackend::setBind(const std::string& key, const std::string& command) {
+  console_.setBind(key, command);
+}
+
+void HostBackend::removeBind(const std::string& key) { console_.removeBind(key); }
+
+ObjectRef HostBackend::getCvar(const std::string& name) {
+  if (console_.findVariable(name) == nullptr) return {HandleKind::CVar, 0};
+  return handOut({HandleKind::CVar, name, 0, {}, 1});
+}
+
+void HostBackend::executeCommand(const std::string& line, bool log) {
+  if (log) console_.reply("> " + line);
+  console_.execute(line);
+}
+
+// ---- Variables
+
+void HostBackend::addOnValueChanged(ObjectRef cvar, pluginsdk::CVarChangedHandler handler) {
+  const Entry* entry = find(cvar);
+  if (entry == nullptr) return;
+  std::string name = entry->name;
+  console_.addChangeCallback(
+      name, owner_, [this, name, handler = std::move(handler)](const std::string& old) {
+        handler(old, CVarWrapper(this, handOut({HandleKind::CVar, name, 0, {}, 1})));
+      });
+}
+
+bool HostBackend::getBoolValue(ObjectRef cvar) {
+  Console::Variable* found = variable(cvar);
+  return found != nullptr && Console::boolValue(*found);
+}
+
+std::string HostBackend::getStringValue(ObjectRef cvar) {
+  Console::Variable* found = variable(cvar);
+  return found == nullptr ? std::string() : found->value;
+}
+
+void HostBackend::setValue(ObjectRef cvar, int value) {
+  if (Console::Variable* found = variable(cvar)) {
+    console_.setVariable(found->definition.name, std::to_string(value));
+  }
+}
+
+void HostBackend::setValue(ObjectRef cvar, const std::string& value) {
+  if (Console::Variable* found = variable(cvar)) {
+    console_.setVariable(found->definition.name, value);
+  }
+}
+
+// ---- Game
+
+bool HostBackend::isInFreeplay() { return game_.mode == Mode::Freeplay; }
+
+bool HostBackend::isInCustomTraining() { return game_.mode == Mode::CustomTraining; }
+
+ObjectRef HostBackend::getGameEventAsServer() {
+  // Only a game this machine serves has a server: freeplay and training, not an online match
+  // and not the menu.
+  if (game_.mode != Mode::Freeplay && game_.mode != Mode::CustomTraining) {
+    return {HandleKind::Server, 0};
+  }
+  return handOut({HandleKind::Server, {}, 0, {}, 1});
+}
+
+ObjectRef HostBackend::getCars(ObjectRef server) {
+  Entry list{HandleKind::CarList, {}, 0, {}, 1};
+  if (find(server) != nullptr) {
+    for (const Actor& car : game_.cars) list.members.push_back(car.serial);
+  }
+  return handOut(std::move(list));
+}
+
+ObjectRef HostBackend::getGameBalls(ObjectRef server) {
+  Entry list{HandleKind::BallList, {}, 0, {}, 1};
+  if (find(server) != nullptr) {
+    for (const Actor& ball : game_.balls) list.members.push_back(ball.serial);
+  }
+  return handOut(std::move(list));
+}
+
+ObjectRef HostBackend::getGoals(ObjectRef server) {
+  Entry list{HandleKind::GoalList, {}, 0, {}, 1};
+  if (find(server) != nullptr) {
+    for (std::uint64_t i = 0; i < game_.goals.size(); ++i) list.members.push_back(i);
+  }
+  return handOut(std::move(list));
+}
+
+ObjectRef HostBackend::getBall(ObjectRef server) {
+  if (find(server) == nullptr || game_.balls.empty()) return {HandleKind::Ball, 0};
+  return handOut({HandleKind::Ball, {}, game_.balls.front().serial, {}, 1});
+}
+
+Vector HostBackend::getGoalLocation(ObjectRef /*server*/, int index) {
+  return game_.goalLocation(index);
+}
+
+Vector HostBackend::generateShot(ObjectRef /*server*/, Vector from, Vector to, float speed) {
+  return sim::generateShot(from, to, speed);
+}
+
+ObjectRef HostBackend::arrayGet(ObjectRef list, int index) {
+  const Entry* entry = find(list);
+  HandleKind element = list.kind == HandleKind::CarList    ? HandleKind::Car
+                       : list.kind == HandleKind::BallList ? HandleKind::Ball
+                                                           : HandleKind::Goal;
+  if (entry == nullptr || index < 0 || static_cast<std::size_t>(index) >= entry->members.size()) {
+    return {element, 0};
+  }
+  return handOut({element, {}, entry->members[static_cast<std::size_t>(index)], {}, 1});
+}
+
+Vector HostBackend::getLocation(ObjectRef object) {
+  if (object.kind == HandleKind::Goal) {
+    const Entry* entry = find(object);
+    return entry != nullptr && entry->target < game_.goals.size() ? game_.goals[entry->target]
+                                                                  : Vector{};
+  }
+  const Actor* found = actor(object);
+  return found != nullptr ? found->location : Vector{};
+}
+
+void HostBackend::setLocation(ObjectRef object, Vector location) {
+  if (Actor* found = actor(object)) found->location = location;
+}
+
+void HostBackend::setVelocity(ObjectRef object, Vector velocity) {
+  if (Actor* found = actor(object)) Game::setVelocity(*found, velocity);
+}
+
+}  // namespace sim

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Console.h"
+#include "Game.h"
+#include "pluginsdk/Backend.h"
+
+namespace sim {
+
+// The simulated host's answer to every SDK call: console calls go to the Console, game calls
+// to the Game. Each handle it hands out gets a fresh id and one reference; the table below
+// counts copies and releases, so the host can tell how many handles a plug-in still holds.
+class HostBackend : public pluginsdk::Backend {
+ public:
+  HostBackend(Console& console, Game& game);
+
+  // Who the commands and change callbacks registered from now on belong to.
+  void setOwner(Owner owner) { owner_ = owner; }
+  // References held right now, over all handles this backend handed out.
+  int liveReferences() const;
+
+  void retain(pluginsdk::ObjectRef ref) override;
+  void release(pluginsdk::ObjectRef ref) override;
+
+  void log(const std::string& text) override;
+  pluginsdk::ObjectRef registerCvar(const pluginsdk::CVarDefinition& definition) override;
+  void registerNotifier(const std::string& name, pluginsdk::NotifierHandler handler,
+                        const std::string& description, unsigned char permissions) override;
+  void setBind(const std::string& key, const std::string& command) override;
+  void removeBind(const std::string& key) override;
+  pluginsdk::ObjectRef getCvar(const std::string& name) override;
+  void executeCommand(const std::string& line, bool log) override;
+
+  void addOnValueChanged(pluginsdk::ObjectRef cvar, pluginsdk::CVarChangedHandler handler) override;
+  bool getBoolValue(pluginsdk::ObjectRef cvar) override;
+  std::string getStringValue(pluginsdk::ObjectRef cvar) override;
+  void setValue(pluginsdk::ObjectRef cvar, int value) override;
+  void setValue(pluginsdk::ObjectRef cvar, const std::string& value) override;
+
+  bool isInFreeplay() override;
+  bool isInCustomTraining() override;
+  pluginsdk::ObjectRef getGameEventAsServer() override;
+
+  pluginsdk::ObjectRef getCars(pluginsdk::ObjectRef server) override;
+  pluginsdk::ObjectRef getGameBalls(pluginsdk::ObjectRef server) override;
+  pluginsdk::ObjectRef getGoals(pluginsdk::ObjectRef server) override;
+  pluginsdk::ObjectRef getBall(pluginsdk::ObjectRef server) override;
+  Vector getGoalLocation(pluginsdk::ObjectRef server, int index) override;
+  Vector generateShot(pluginsdk::ObjectRef server, Vector from, Vector to, float speed) override;
+
+  pluginsdk::ObjectRef arrayGet(pluginsdk::ObjectRef list, int index) override;
+
+  Vector getLocation(pluginsdk::ObjectRef object) override;
+  void setLocation(pluginsdk::ObjectRef actor, Vector location) override;
+  void setVelocity(pluginsdk::ObjectRef actor, Vector velocity) override;
+
+ private:
+  // What a handle refers to: a variable by name, a car or ball by serial, a goal by index, or
+  // a list's members as they were when it was handed out.
+  struct Entry {
+    pluginsdk::HandleKind kind;
+    std::string name;
+    std::uint64_t target = 0;
+    std::vector<std::uint64_t> members;
+    int references = 1;
+  };
+
+  pluginsdk::ObjectRef handOut(Entry entry);
+  const Entry* find(pluginsdk::ObjectRef ref) const;
+  Console::Variable* variable(pluginsdk::ObjectRef ref);
+  Actor* actor(pluginsdk::ObjectRef ref);
+
+  Console& console_;
+  Game& game_;
+  Owner owner_ = kHostOwner;
+  std::uint64_t nextId_ = 1;
+  std::map<std::uint64_t, Entry> entries_;
+};
+
+}  // namespace sim

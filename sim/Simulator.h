@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Console.h"
+#include "Frames.h"
+#include "Game.h"
+#include "HostBackend.h"
+#include "Loader.h"
+#include "pluginsdk/CVarManagerWrapper.h"
+#include "pluginsdk/GameWrapper.h"
+#include "pluginsdk/TracingBackend.h"
+
+namespace sim {
+
+// The simulated host as a whole: console, game, UI frames and at most one loaded plug-in,
+// with the host's own console commands. It starts as a fresh game would: freeplay with one car
+// and one ball on the centre spot, and no plug-in until load() is called.
+class Simulator {
+ public:
+  struct Options {
+    // Print every SDK call the plug-in makes, as `trace: Class::method(args) -> result`.
+    bool trace = false;
+  };
+
+  Simulator(std::ostream& out, std::ostream& err, Options options);
+  // Unloads the plug-in, if one is loaded.
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Loads the plug-in library at `path` and calls its onLoad. False, after one message naming
+  // the file and the fault, when it cannot be loaded.
+  bool load(const std::string& path);
+  // Calls onUnload, removes the plug-in's commands and change callbacks, lets the instance go
+  // and closes the library. False when no plug-in is loaded.
+  bool unload();
+  bool loaded() const { return library_ != nullptr; }
+  // True once any load has failed.
+  bool loadFailed() const { return loadFailed_; }
+
+  // Runs one console line; false when it failed.
+  bool runLine(std::string_view line) { return console_.runLine(line); }
+
+  Console& console() { return console_; }
+  Game& game() { return game_; }
+  HostBackend& backend() { return backend_; }
+
+ private:
+  void addHostCommands();
+  void addCommand(const std::string& name, std::string usage, std::string description,
+                  Console::CommandHandler handler);
+  pluginsdk::Backend& pluginBackend();
+
+  std::ostream& out_;
+  Console console_;
+  Game game_;
+  HostBackend backend_;
+  std::unique_ptr<pluginsdk::TracingBackend> tracer_;
+  Frames frames_;
+  std::unique_ptr<PluginLibrary> library_;
+  std::shared_ptr<CVarManagerWrapper> consoleWrapper_;
+  std::shared_ptr<GameWrapper> gameWrapper_;
+  std::string lastPath_;
+  Owner loads_ = kHostOwner;
+  bool loadFailed_ = false;
+};
+
+}  // namespace sim
