@@ -1,0 +1,105 @@
+#pragma once
+
+#include <imgui.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ImGuiWindow;
+
+namespace sim {
+
+// What one UiDriver::frame call did.
+struct UiFrameResult {
+  // Frames run by the call; at least 1.
+  int frames = 0;
+  // One line per queued action that could not be performed, in queue order,
+  // e.g. `no widget labelled "Enable plugin"`.
+  std::vector<std::string> errors;
+
+  bool ok() const { return errors.empty(); }
+};
+
+// The host's user interface: one headless Dear ImGui context of the host's own Dear ImGui copy
+// (no renderer, no ini file), frames run on demand, and a pointer that clicks widgets found by
+// their label, with real mouse input fed to the context as a user's mouse would.
+//
+// A widget is found by its label in any window drawn in the previous frame, as a widget
+// submitted directly in that window (not inside a PushID scope). Finding and reaching it takes
+// frames: the driver focuses the window, moves the pointer over the widget, scrolls with the
+// wheel if the widget is out of view, then presses and releases the left button.
+class UiDriver {
+ public:
+  using Draw = std::function<void()>;
+
+  // Creates the context (display `width` x `height`, font atlas built) and makes it current.
+  explicit UiDriver(float width = 1280.0f, float height = 720.0f);
+  // Destroys the context. A plug-in must not draw into it afterwards.
+  ~UiDriver();
+  UiDriver(const UiDriver&) = delete;
+  UiDriver& operator=(const UiDriver&) = delete;
+
+  // The host's context; the host passes its address to the plug-in's setUiContext.
+  ImGuiContext* context() const { return context_; }
+
+  // Queues a click on the widget labelled `label` (checkbox, button, selector, ...). The next
+  // frame() performs it; the widget takes the click in the last frame that call runs.
+  void click(std::string label);
+  // Queues picking the row named `row` in the selector (Dear ImGui Combo over a list of rows)
+  // labelled `label`: the next frame() opens the selector with a click, scrolls the row into
+  // view and clicks it; the row is picked in the last frame that call runs.
+  void select(std::string label, std::string row);
+  // Queues a click on the close button of the window titled `title`, expanded or collapsed.
+  // The next frame() performs it; the button takes the click in the last frame that call runs.
+  void close(std::string title);
+
+  // Runs one frame with `draw` as the host's drawing (the host makes the context current for
+  // the plug-in and calls its drawing operations there). With actions queued, runs instead
+  // the frames those need, in queue order, calling `draw` in each. Actions queued during the
+  // call wait for the next one. Leaves the host copy's current context set to context().
+  UiFrameResult frame(const Draw& draw);
+
+  // Moves the pointer to `position` (screen space) for the following frames; the driver's
+  // actions move it too. Until then the pointer is off the screen.
+  void moveMouse(ImVec2 position) { mouse_ = position; }
+  ImVec2 mousePosition() const { return mouse_; }
+
+  // Frames run since construction.
+  int frameCount() const { return frames_; }
+
+  // Text that `body` renders, as Dear ImGui's text log writes it (one line per row of widgets,
+  // "[x]" / "[ ]" for check boxes). Call it during a frame's drawing, inside a window. While it
+  // runs nothing is clipped, so rows scrolled out of view are included; a popup that `body`
+  // ends (an open selector's row list) ends the capture there.
+  std::string renderedText(const Draw& body);
+
+ private:
+  struct Action {
+    enum class Kind { Click, Select, Close } kind;
+    std::string label;
+    std::string row;
+  };
+
+  void runFrame(const Draw& draw, float deltaTime);
+  std::string perform(const Action& action, const Draw& draw);
+  std::string clickWidget(const std::string& label, const Draw& draw);
+  std::string selectRow(const std::string& label, const std::string& row, const Draw& draw);
+  std::string closeWindow(const std::string& title, const Draw& draw);
+  bool locate(ImGuiWindow* window, ImGuiID id, const Draw& draw);
+  ImGuiID findInWindows(const std::string& label, const Draw& draw);
+  bool pointAt(ImGuiID id, const Draw& draw);
+  bool pressAndRelease(ImGuiID id, const Draw& draw);
+
+  ImGuiContext* context_ = nullptr;
+  ImVec2 displaySize_;
+  ImVec2 mouse_;
+  bool mouseDown_ = false;
+  float wheel_ = 0.0f;
+  int frames_ = 0;
+  std::deque<Action> queue_;
+  std::string captured_;
+};
+
+}  // namespace sim
