@@ -1,0 +1,41 @@
+cmake_minimum_required(VERSION 3.25)
+# Runs one scenario: scorewarp-sim with a script, compared with its expected standard output and
+# exit status. Standard error must hold each line of NAME.err (with @PLUGIN@ replaced by the
+# plug-in path), or be empty when the scenario has no .err file.
+#
+#   cmake -DSIM=... -DSCENARIO=dir/NAME -DEXIT=N [-DPLUGIN=path] [-DOPTIONS=a,b] -DWORK=dir -P
+string(REPLACE "," ";" OPTIONS "${OPTIONS}")
+set(command ${SIM} ${OPTIONS} -f ${SCENARIO}.sim)
+if(PLUGIN)
+  list(APPEND command ${PLUGIN})
+endif()
+execute_process(COMMAND ${command}
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+
+get_filename_component(name ${SCENARIO} NAME)
+set(failures "")
+file(READ ${SCENARIO}.out expected)
+if(NOT out STREQUAL expected)
+  file(WRITE ${WORK}/${name}.actual "${out}")
+  execute_process(COMMAND diff -u ${SCENARIO}.out ${WORK}/${name}.actual OUTPUT_VARIABLE diff)
+  string(APPEND failures "standard output differs:\n${diff}\n")
+endif()
+if(NOT status STREQUAL EXIT)
+  string(APPEND failures "exit status ${status}, expected ${EXIT}\n")
+endif()
+if(EXISTS ${SCENARIO}.err)
+  file(STRINGS ${SCENARIO}.err wanted)
+  foreach(line IN LISTS wanted)
+    string(REPLACE "@PLUGIN@" "${PLUGIN}" line "${line}")
+    string(FIND "${err}" "${line}" at)
+    if(at EQUAL -1)
+      string(APPEND failures "standard error lacks: ${line}\n")
+    endif()
+  endforeach()
+elseif(NOT err STREQUAL "")
+  string(APPEND failures "unexpected standard error\n")
+endif()
+
+if(failures)
+  message(FATAL_ERROR "${failures}--- standard error:\n${err}")
+endif()
