@@ -107,7 +107,12 @@ UiFrameResult UiDriver::frame(const Draw& draw) {
 std::string UiDriver::renderedText(const Draw& body) {
   captured_.clear();
   ImGui::LogToClipboard();
-  body();
+  try {
+    body();
+  } catch (...) {
+    ImGui::LogFinish();
+    throw;
+  }
   ImGui::LogFinish();
   return captured_;
 }
@@ -123,17 +128,20 @@ void UiDriver::runFrame(const Draw& draw, float deltaTime) {
   wheel_ = 0.0f;
   ImGui::NewFrame();
   ++frames_;
-  try {
-    if (draw) draw();
-  } catch (...) {
-    // Close whatever the drawing left open, so the context can run the next frame.
+  // Whatever the drawing left open (a window without End, after an exception for instance) is
+  // closed before Render, so a faulty frame never stops the next one.
+  auto finish = [this] {
     ImGui::SetCurrentContext(context_);
     ImGui::ErrorCheckEndFrameRecover(nullptr);
     ImGui::Render();
+  };
+  try {
+    if (draw) draw();
+  } catch (...) {
+    finish();
     throw;
   }
-  ImGui::SetCurrentContext(context_);
-  ImGui::Render();
+  finish();
 }
 
 std::string UiDriver::perform(const Action& action, const Draw& draw) {

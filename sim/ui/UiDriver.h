@@ -58,7 +58,9 @@ class UiDriver {
   // Runs one frame with `draw` as the host's drawing (the host makes the context current for
   // the plug-in and calls its drawing operations there). With actions queued, runs instead
   // the frames those need, in queue order, calling `draw` in each. Actions queued during the
-  // call wait for the next one. Leaves the host copy's current context set to context().
+  // call wait for the next one. A window that `draw` leaves open is closed before the frame
+  // ends. If `draw` throws, the frame is ended, the exception propagates and the actions not
+  // yet performed are dropped. Leaves the host copy's current context set to context().
   UiFrameResult frame(const Draw& draw);
 
   // Moves the pointer to `position` (screen space) for the following frames; the driver's
@@ -72,7 +74,7 @@ class UiDriver {
   // Text that `body` renders, as Dear ImGui's text log writes it (one line per row of widgets,
   // "[x]" / "[ ]" for check boxes). Call it during a frame's drawing, inside a window. While it
   // runs nothing is clipped, so rows scrolled out of view are included; a popup that `body`
-  // ends (an open selector's row list) ends the capture there.
+  // ends (an open selector's row list) ends the capture there. The text ends with a newline.
   std::string renderedText(const Draw& body);
 
  private:

@@ -9,6 +9,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 
 #include "FakeHost.h"
 #include "PluginLibrary.h"
@@ -479,6 +480,25 @@ TEST_F(Ui, DriverReportsWhatItCannotFind) {
             }));
   EXPECT_EQ(static_cast<int>(frames.size()), result.frames);
   for (const Calls& frame : frames) EXPECT_EQ(frame, steadyFrame("Zero", "Nine"));
+}
+
+// A frame whose drawing leaves a window open, or throws, is still ended, so the host's next
+// frame runs.
+TEST(UiDriver, FrameLeftOpenDoesNotStopTheNextOne) {
+  sim::UiDriver ui;
+  EXPECT_TRUE(ui.frame([] { ImGui::Begin("Left open"); }).ok());
+  EXPECT_THROW(ui.frame([] {
+    ImGui::Begin("Thrower");
+    throw std::runtime_error("drawing failed");
+  }),
+               std::runtime_error);
+  bool drawn = false;
+  ui.frame([&] {
+    drawn = ImGui::Begin("Next");
+    ImGui::End();
+  });
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(ui.frameCount(), 3);
 }
 
 }  // namespace
