@@ -91,6 +91,7 @@ void UiDriver::close(std::string title) {
 }
 
 UiFrameResult UiDriver::frame(const Draw& draw) {
+  ImGui::SetCurrentContext(context_);
   UiFrameResult result;
   const int start = frames_;
   std::deque<Action> pending;

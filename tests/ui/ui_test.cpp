@@ -325,10 +325,11 @@ TEST_F(Ui, MissingCameraVariableKeepsTheBindsAndWritesNoVariable) {
   EXPECT_EQ(host.fake.liveReferences(), 0);
 }
 
+// Also picks the first and the last row; the last one is scrolled into view with the wheel.
 TEST_F(Ui, NewInstanceInTheSameLibraryKeepsTheSelectedRows) {
   run();
-  ui.select(kScorewarpSelector, "F9");
-  ui.select(kCameraSelector, "F12");
+  ui.select(kScorewarpSelector, "One");
+  ui.select(kCameraSelector, "XboxTypeS_A");
   run();
   ASSERT_TRUE(result.ok()) << result.errors[0];
 
@@ -337,9 +338,10 @@ TEST_F(Ui, NewInstanceInTheSameLibraryKeepsTheSelectedRows) {
   library.deleteMe();
   ASSERT_NO_FATAL_FAILURE(loadInstance());
 
-  EXPECT_EQ(runEffects(), std::vector<Calls>{steadyFrame("F9", "F12")});
-  EXPECT_NE(panelText.find("{ F9 } Select key binding for Scorewarp"), std::string::npos);
-  EXPECT_NE(panelText.find("{ F12 } Select key binding for Camera Toggle"), std::string::npos);
+  EXPECT_EQ(runEffects(), std::vector<Calls>{steadyFrame("One", "XboxTypeS_A")});
+  EXPECT_NE(panelText.find("{ One } Select key binding for Scorewarp"), std::string::npos);
+  EXPECT_NE(panelText.find("{ XboxTypeS_A } Select key binding for Camera Toggle"),
+            std::string::npos);
 }
 
 // The window tests draw the plug-in's window every frame and leave the panel's calls out.
