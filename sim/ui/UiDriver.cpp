@@ -209,20 +209,27 @@ std::string UiDriver::closeWindow(const std::string& title, const Draw& draw) {
 ImGuiID UiDriver::findInWindows(const std::string& label, const Draw& draw) {
   ImGuiContext& g = *context_;
   if (frames_ == 0) runFrame(draw, kFrameTime);
-  // The windows drawn in the last frame, the focused one first, then front to back.
   auto drawn = [](ImGuiWindow* window) {
     return window->Active && (window->Flags & ImGuiWindowFlags_Tooltip) == 0;
   };
-  ImVector<ImGuiWindow*> candidates;
-  if (g.NavWindow != nullptr && drawn(g.NavWindow)) candidates.push_back(g.NavWindow);
-  for (int i = g.Windows.Size - 1; i >= 0; --i) {
-    if (g.Windows[i] != g.NavWindow && drawn(g.Windows[i])) candidates.push_back(g.Windows[i]);
-  }
-  for (ImGuiWindow* window : candidates) {
-    // A widget submitted directly in a window is identified by its label, seeded with the
-    // window's identifier.
-    const ImGuiID id = ImHashStr(label.c_str(), 0, window->ID);
-    if (locate(window, id, draw)) return id;
+  ImVector<ImGuiWindow*> tried;
+  // The windows drawn in the last frame, the focused one first, then front to back; then
+  // those that first appeared in the frames run meanwhile.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1 && tried.empty()) runFrame(draw, kFrameTime);
+    ImVector<ImGuiWindow*> candidates;
+    if (g.NavWindow != nullptr && drawn(g.NavWindow)) candidates.push_back(g.NavWindow);
+    for (int i = g.Windows.Size - 1; i >= 0; --i) {
+      if (g.Windows[i] != g.NavWindow && drawn(g.Windows[i])) candidates.push_back(g.Windows[i]);
+    }
+    for (ImGuiWindow* window : candidates) {
+      if (tried.contains(window)) continue;
+      tried.push_back(window);
+      // A widget submitted directly in a window is identified by its label, seeded with the
+      // window's identifier.
+      const ImGuiID id = ImHashStr(label.c_str(), 0, window->ID);
+      if (locate(window, id, draw)) return id;
+    }
   }
   return 0;
 }

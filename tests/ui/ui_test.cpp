@@ -503,4 +503,20 @@ TEST(UiDriver, FrameLeftOpenDoesNotStopTheNextOne) {
   EXPECT_EQ(ui.frameCount(), 3);
 }
 
+// The simulated host may queue a click before the window holding the widget was ever drawn.
+TEST(UiDriver, ClickReachesAWindowThatAppearsDuringTheCall) {
+  sim::UiDriver ui;
+  int draws = 0;
+  bool box = false;
+  ui.click("Box");
+  sim::UiFrameResult result = ui.frame([&] {
+    if (++draws < 2) return;
+    ImGui::Begin("Late");
+    ImGui::Checkbox("Box", &box);
+    ImGui::End();
+  });
+  EXPECT_TRUE(result.ok()) << result.errors[0];
+  EXPECT_TRUE(box);
+}
+
 }  // namespace
