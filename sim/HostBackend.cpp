@@ -91,7 +91,9 @@ ObjectRef HostBackend::getCvar(const std::string& name) {
 
 void HostBackend::executeCommand(const std::string& line, bool log) {
   if (log) console_.reply("> " + line);
+  ++pluginLines_;
   console_.execute(line);
+  --pluginLines_;
 }
 
 // ---- Variables

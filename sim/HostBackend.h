@@ -22,6 +22,9 @@ class HostBackend : public pluginsdk::Backend {
   void setOwner(Owner owner) { owner_ = owner; }
   // References held right now, over all handles this backend handed out.
   int liveReferences() const;
+  // True while a line the plug-in asked for (executeCommand) runs: the plug-in's code is on
+  // the stack, so its library must not be closed.
+  bool inPluginLine() const { return pluginLines_ > 0; }
 
   void retain(pluginsdk::ObjectRef ref) override;
   void release(pluginsdk::ObjectRef ref) override;
@@ -78,6 +81,7 @@ class HostBackend : public pluginsdk::Backend {
   Game& game_;
   Owner owner_ = kHostOwner;
   std::uint64_t nextId_ = 1;
+  int pluginLines_ = 0;
   std::map<std::uint64_t, Entry> entries_;
 };
 

@@ -250,6 +250,9 @@ void Simulator::addHostCommands() {
                } else if (verb == "unload" || verb == "reload") {
                  usage(args.size() == 1);
                  if (!loaded()) throw std::runtime_error("no plug-in is loaded");
+                 if (backend_.inPluginLine()) {
+                   throw std::runtime_error("the plug-in cannot unload itself");
+                 }
                  std::string name = library_->info().displayName;
                  unload();
                  console_.reply(fmt::format("unloaded {}", name));
