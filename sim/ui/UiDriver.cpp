@@ -8,7 +8,10 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdarg>
+#include <cstdio>
 #include <iterator>
 #include <utility>
 
@@ -102,7 +105,20 @@ UiFrameResult UiDriver::frame(const Draw& draw) {
   }
   if (frames_ == start) runFrame(draw, kFrameTime);
   result.frames = frames_ - start;
+  for (std::string& fault : drawingFaults_) result.errors.push_back(std::move(fault));
+  drawingFaults_.clear();
   return result;
+}
+
+void UiDriver::recovered(void* driver, const char* format, ...) {
+  char text[256];
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::vector<std::string>& faults = static_cast<UiDriver*>(driver)->drawingFaults_;
+  std::string fault = std::string("the drawing left Dear ImGui unbalanced: ") + text;
+  if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(fault);
 }
 
 std::string UiDriver::renderedText(const Draw& body) {
@@ -133,7 +149,7 @@ void UiDriver::runFrame(const Draw& draw, float deltaTime) {
   // closed before Render, so a faulty frame never stops the next one.
   auto finish = [this] {
     ImGui::SetCurrentContext(context_);
-    ImGui::ErrorCheckEndFrameRecover(nullptr);
+    ImGui::ErrorCheckEndFrameRecover(&UiDriver::recovered, this);
     ImGui::Render();
   };
   try {

@@ -16,7 +16,8 @@ struct UiFrameResult {
   // Frames run by the call; at least 1.
   int frames = 0;
   // One line per queued action that could not be performed, in queue order,
-  // e.g. `no widget labelled "Enable plugin"`.
+  // e.g. `no widget labelled "Enable plugin"`; then one line per distinct fault of the
+  // drawing that the driver had to repair, e.g. a window left without End.
   std::vector<std::string> errors;
 
   bool ok() const { return errors.empty(); }
@@ -59,8 +60,9 @@ class UiDriver {
   // the plug-in and calls its drawing operations there). With actions queued, runs instead
   // the frames those need, in queue order, calling `draw` in each. Actions queued during the
   // call wait for the next one. A window that `draw` leaves open is closed before the frame
-  // ends. If `draw` throws, the frame is ended, the exception propagates and the actions not
-  // yet performed are dropped. Leaves the host copy's current context set to context().
+  // ends and reported in the errors. If `draw` throws, the frame is ended, the exception propagates
+  // and the actions not yet performed are dropped. Leaves the host copy's current context set to
+  // context().
   UiFrameResult frame(const Draw& draw);
 
   // Moves the pointer to `position` (screen space) for the following frames; the driver's
@@ -85,6 +87,8 @@ class UiDriver {
   };
 
   void runFrame(const Draw& draw, float deltaTime);
+  // Dear ImGui's report of each repair at the end of a frame.
+  static void recovered(void* driver, const char* format, ...);
   std::string perform(const Action& action, const Draw& draw);
   std::string clickWidget(const std::string& label, const Draw& draw);
   std::string selectRow(const std::string& label, const std::string& row, const Draw& draw);
@@ -102,6 +106,7 @@ class UiDriver {
   int frames_ = 0;
   std::deque<Action> queue_;
   std::string captured_;
+  std::vector<std::string> drawingFaults_;
 };
 
 }  // namespace sim

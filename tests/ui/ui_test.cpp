@@ -57,6 +57,14 @@ Calls steadyFrame(const std::string& scorewarpKey, const std::string& cameraKey)
   };
 }
 
+// `frames` values, all `other` but the last, which is `last`.
+template <typename T>
+std::vector<T> onlyInLast(std::size_t frames, T last, T other) {
+  std::vector<T> out(frames, other);
+  if (!out.empty()) out.back() = last;
+  return out;
+}
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -119,6 +127,19 @@ class Ui : public ::testing::Test {
     return out;
   }
 
+  // What the panel wrote to plugin_enabled in each frame of the call ("" for nothing).
+  std::vector<std::string> enableWrites() {
+    std::vector<std::string> out;
+    for (const Calls& frame : runEffects()) {
+      std::string written;
+      for (const std::string& effect : frame) {
+        if (effect.starts_with("plugin_enabled = ")) written += effect.substr(17);
+      }
+      out.push_back(written);
+    }
+    return out;
+  }
+
   static int count(const std::vector<Calls>& frames, const std::string& effect) {
     int n = 0;
     for (const Calls& frame : frames)
@@ -170,27 +191,20 @@ TEST_F(Ui, FirstFrameBindsTheStartKeysAndShowsThem) {
 TEST_F(Ui, EnableBoxWritesTheVariableOnlyInTheFrameOfTheClick) {
   run();
   ui.click("Enable plugin");
-  std::vector<Calls> frames = runEffects();
+  std::vector<std::string> writes = enableWrites();
   ASSERT_TRUE(result.ok()) << result.errors[0];
-  ASSERT_GT(frames.size(), 1u);
-  EXPECT_EQ(count(frames, "plugin_enabled = 1"), 1);
-  EXPECT_EQ(count({frames.back()}, "plugin_enabled = 1"), 1) << "written in the click frame";
+  EXPECT_EQ(writes, onlyInLast<std::string>(writes.size(), "1", ""));
   EXPECT_NE(panelText.find("[x] Enable plugin"), std::string::npos);
   // The variable's change callback has enabled the commands.
   host.fake.runCommand("toggle_camera");
   EXPECT_EQ(host.fake.executed, Calls{"toggle cl_goalreplay_pov 0 1"});
 
-  // Hovering the box (the pointer stays there) is no click.
-  frames = runEffects();
-  frames.push_back(runEffects().back());
-  EXPECT_EQ(count(frames, "plugin_enabled = 1") + count(frames, "plugin_enabled = 0"), 0);
+  EXPECT_EQ(enableWrites(), std::vector<std::string>{""}) << "the pointer resting on the box";
 
   ui.click("Enable plugin");
-  frames = runEffects();
+  writes = enableWrites();
   ASSERT_TRUE(result.ok()) << result.errors[0];
-  EXPECT_EQ(count(frames, "plugin_enabled = 1"), 0);
-  EXPECT_EQ(count(frames, "plugin_enabled = 0"), 1);
-  EXPECT_EQ(count({frames.back()}, "plugin_enabled = 0"), 1);
+  EXPECT_EQ(writes, onlyInLast<std::string>(writes.size(), "0", ""));
   EXPECT_NE(panelText.find("[ ] Enable plugin"), std::string::npos);
   EXPECT_EQ(host.fake.liveReferences(), 0);
 }
@@ -354,6 +368,8 @@ class Window : public Ui {
   std::vector<int> commandsPerFrame() {
     std::vector<int> out;
     for (const Calls& frame : runEffects()) out.push_back(count({frame}, kToggleCommand));
+    // Every Begin of the window had its End.
+    EXPECT_TRUE(result.ok()) << result.errors[0];
     return out;
   }
 };
@@ -373,9 +389,7 @@ TEST_F(Window, CloseButtonOnTheExpandedWindowTogglesInThatCall) {
   ui.close(kWindowTitle);
   std::vector<int> perFrame = commandsPerFrame();
   ASSERT_TRUE(result.ok()) << result.errors[0];
-  std::vector<int> expected(perFrame.size(), 0);
-  expected.back() = 1;
-  EXPECT_EQ(perFrame, expected);
+  EXPECT_EQ(perFrame, onlyInLast(perFrame.size(), 1, 0));
   EXPECT_EQ(host.fake.executed, Calls{"togglemenu Scorewarp_Plugin"});
 
   // Until the host reports the window opened again, every shown frame asks to close it.
@@ -488,7 +502,9 @@ TEST_F(Ui, DriverReportsWhatItCannotFind) {
 // frame runs.
 TEST(UiDriver, FrameLeftOpenDoesNotStopTheNextOne) {
   sim::UiDriver ui;
-  EXPECT_TRUE(ui.frame([] { ImGui::Begin("Left open"); }).ok());
+  EXPECT_EQ(ui.frame([] { ImGui::Begin("Left open"); }).errors,
+            std::vector<std::string>{"the drawing left Dear ImGui unbalanced: Recovered from "
+                                     "missing End() for 'Left open'"});
   EXPECT_THROW(ui.frame([] {
     ImGui::Begin("Thrower");
     throw std::runtime_error("drawing failed");
