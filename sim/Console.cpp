@@ -87,6 +87,12 @@ Console::Variable* Console::findVariable(const std::string& name) {
   return found == variables_.end() ? nullptr : &found->second;
 }
 
+std::vector<const Console::Variable*> Console::variableList() const {
+  std::vector<const Variable*> list;
+  for (const auto& [name, variable] : variables_) list.push_back(&variable);
+  return list;
+}
+
 bool Console::setVariable(const std::string& name, std::string_view text) {
   Variable* variable = findVariable(name);
   if (variable == nullptr) {

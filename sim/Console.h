@@ -62,6 +62,8 @@ class Console {
   // is not a name at all.
   Variable* registerVariable(const pluginsdk::CVarDefinition& definition);
   Variable* findVariable(const std::string& name);
+  // Every variable, sorted by name.
+  std::vector<const Variable*> variableList() const;
   // Sets the value from text, as typed in the console: a numeric variable refuses text that is
   // not a number and clamps a number to its bounds. Calls the change callbacks after the value
   // is stored. False (after an error message) when refused.

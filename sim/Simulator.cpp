@@ -144,6 +144,7 @@ bool Simulator::unload() {
 
 void Simulator::addCommand(const std::string& name, std::string usage, std::string description,
                            Console::CommandHandler handler) {
+  usages_[name] = usage;
   auto run = [this, name, usage, handler = std::move(handler)](const Args& args) {
     try {
       handler(args);
@@ -159,10 +160,16 @@ void Simulator::addHostCommands() {
     if (!ok) throw UsageError("usage");
   };
 
-  addCommand("help", "help", "lists the host's commands", [this, usage](const Args& args) {
+  addCommand("help", "help", "lists the commands and variables", [this, usage](const Args& args) {
     usage(args.empty());
     for (const auto& [name, description] : console_.commandList()) {
-      console_.reply(fmt::format("{} - {}", name, description));
+      auto found = usages_.find(name);
+      console_.reply(
+          fmt::format("{} - {}", found != usages_.end() ? found->second : name, description));
+    }
+    for (const Console::Variable* variable : console_.variableList()) {
+      console_.reply(fmt::format("{} = {} - {}", variable->definition.name, variable->value,
+                                 variable->definition.description));
     }
   });
 

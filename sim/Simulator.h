@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -65,6 +66,7 @@ class Simulator {
   std::unique_ptr<PluginLibrary> library_;
   std::shared_ptr<CVarManagerWrapper> consoleWrapper_;
   std::shared_ptr<GameWrapper> gameWrapper_;
+  std::map<std::string, std::string> usages_;  // of the host's commands, for help
   std::string lastPath_;
   Owner loads_ = kHostOwner;
   bool loadFailed_ = false;
