@@ -50,7 +50,8 @@ class UiDriver {
   void click(std::string label);
   // Queues picking the row named `row` in the selector (Dear ImGui Combo over a list of rows)
   // labelled `label`: the next frame() opens the selector with a click, scrolls the row into
-  // view and clicks it; the row is picked in the last frame that call runs.
+  // view and clicks it; the row is picked in the last frame that call runs. Finding the row
+  // takes a frame for each row before it, so that call runs some frames more than rows.
   void select(std::string label, std::string row);
   // Queues a click on the close button of the window titled `title`, expanded or collapsed.
   // The next frame() performs it; the button takes the click in the last frame that call runs.
