@@ -1,10 +1,7 @@
 #include "CommandLine.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 #include "Prompt.h"
 #include "Simulator.h"
