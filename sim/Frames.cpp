@@ -16,6 +16,10 @@ Frames::Frames(Console& console) : console_(console), driver_(std::make_unique<U
 Frames::~Frames() = default;
 
 void Frames::draw(PluginLibrary* plugin, int count) {
+  if (drawing_) {
+    console_.error("a frame cannot be drawn inside another");
+    return;
+  }
   PluginSettingsWindow* settings = plugin ? plugin->settings() : nullptr;
   PluginWindow* window = plugin ? plugin->window() : nullptr;
   const auto context = reinterpret_cast<std::uintptr_t>(driver_->context());
@@ -47,7 +51,9 @@ void Frames::draw(PluginLibrary* plugin, int count) {
   };
 
   for (int i = 0; i < count; ++i) {
+    drawing_ = true;
     UiFrameResult result = driver_->frame(drawFrame);
+    drawing_ = false;
     for (const std::string& error : result.errors) console_.error(error);
     if (!failure.empty()) {
       console_.error(fmt::format("plug-in {}", failure));

@@ -26,7 +26,8 @@ class Frames {
   Frames& operator=(const Frames&) = delete;
 
   // Draws `count` frames with the plug-in (none when null). Each queued UI action is carried
-  // out in the frame that follows it; one that finds no such widget is an error.
+  // out in the frame that follows it; one that finds no such widget is an error. A frame asked
+  // for while one is being drawn (a line the plug-in runs from its drawing) is refused.
   void draw(PluginLibrary* plugin, int count);
 
   // UI actions for the next frame.
@@ -48,6 +49,7 @@ class Frames {
   std::unique_ptr<UiDriver> driver_;
   bool windowOpen_ = false;
   bool blocksGameInput_ = false;
+  bool drawing_ = false;
 };
 
 }  // namespace sim
