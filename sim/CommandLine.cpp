@@ -136,6 +136,12 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
       ok = runScript(simulator, files[nextFile++], source.text) && ok;
     }
   }
+  // A UI action waits for the next frame; at the end of the run none will come.
+  if (std::size_t pending = simulator.pendingUiActions(); pending > 0) {
+    err << "scorewarp-sim: " << pending
+        << " UI action(s) never performed: no frame followed them\n";
+    ok = false;
+  }
   simulator.unload();
   if (simulator.loadFailed()) return kExitCannotStart;
   return ok ? kExitOk : kExitLineFailed;

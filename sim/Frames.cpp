@@ -70,6 +70,8 @@ void Frames::select(const std::string& label, const std::string& row) {
 
 void Frames::close(const std::string& title) { driver_->close(title); }
 
+std::size_t Frames::queuedActions() const { return driver_->queuedActions(); }
+
 void Frames::toggleWindow(PluginWindow& window) {
   windowOpen_ = !windowOpen_;
   if (windowOpen_) {

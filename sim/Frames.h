@@ -34,6 +34,8 @@ class Frames {
   void click(const std::string& label);
   void select(const std::string& label, const std::string& row);
   void close(const std::string& title);
+  // UI actions queued with no frame drawn after them yet.
+  std::size_t queuedActions() const;
 
   // togglemenu with the window's menu key: opens the window (windowOpened) or closes it
   // (windowClosed).

@@ -47,6 +47,9 @@ class Simulator {
   // Runs one console line; false when it failed.
   bool runLine(std::string_view line) { return console_.runLine(line); }
 
+  // UI actions (ui_click, ui_select, ui_close) that no frame has carried out yet.
+  std::size_t pendingUiActions() const { return frames_.queuedActions(); }
+
   Console& console() { return console_; }
   Game& game() { return game_; }
   HostBackend& backend() { return backend_; }

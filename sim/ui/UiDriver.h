@@ -71,6 +71,9 @@ class UiDriver {
   void moveMouse(ImVec2 position) { mouse_ = position; }
   ImVec2 mousePosition() const { return mouse_; }
 
+  // Actions queued and not yet performed: the next frame() performs them.
+  std::size_t queuedActions() const { return queue_.size(); }
+
   // Frames run since construction.
   int frameCount() const { return frames_; }
 
