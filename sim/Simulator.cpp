@@ -90,7 +90,6 @@ bool Simulator::load(const std::string& path) {
         fmt::format("plug-in \"{}\" is already loaded; unload it first", library_->path()));
     return false;
   }
-  lastPath_ = path;
   try {
     library_ = PluginLibrary::open(path);
   } catch (const LoadError& e) {
@@ -109,6 +108,8 @@ bool Simulator::load(const std::string& path) {
     unload();
     return false;
   }
+  // What `plugin load` and `plugin reload` load again: never a path that failed.
+  lastPath_ = path;
   return true;
 }
 
