@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "BindableKeys.h"
 #include "FakeHost.h"
 #include "PluginLibrary.h"
 #include "UiDriver.h"
@@ -254,46 +255,7 @@ TEST_F(Ui, SelectorListsTheKeyTableInOrder) {
   const std::string marker = std::string(kCameraSelector) + " ";
   const std::size_t start = panelText.find(marker);
   ASSERT_NE(start, std::string::npos) << panelText;
-  EXPECT_EQ(lines(panelText.substr(start + marker.size())), (std::vector<std::string>{
-                                                                "One",
-                                                                "Two",
-                                                                "Three",
-                                                                "Four",
-                                                                "Five",
-                                                                "Six",
-                                                                "Seven",
-                                                                "Eight",
-                                                                "Nine",
-                                                                "Zero",
-                                                                "F7",
-                                                                "F8",
-                                                                "F9",
-                                                                "F11",
-                                                                "F12",
-                                                                "NumPadOne",
-                                                                "NumPadTwo",
-                                                                "NumPadThree",
-                                                                "NumPadFour",
-                                                                "NumPadFive",
-                                                                "NumPadSix",
-                                                                "NumPadSeven",
-                                                                "NumPadEight",
-                                                                "NumPadNine",
-                                                                "NumPadZero",
-                                                                "XboxTypeS_LeftThumbStick",
-                                                                "XboxTypeS_RightThumbStick",
-                                                                "XboxTypeS_DPad_Up",
-                                                                "XboxTypeS_DPad_Left",
-                                                                "XboxTypeS_DPad_Right",
-                                                                "XboxTypeS_DPad_Down",
-                                                                "XboxTypeS_LeftX",
-                                                                "XboxTypeS_LeftY",
-                                                                "XboxTypeS_RightX",
-                                                                "XboxTypeS_RightY",
-                                                                "XboxTypeS_X",
-                                                                "XboxTypeS_Y",
-                                                                "XboxTypeS_A",
-                                                            }));
+  EXPECT_EQ(lines(panelText.substr(start + marker.size())), testhost::kSelectorRows);
 }
 
 TEST_F(Ui, BothSelectorsOnOneKeyLeaveItOnTheCameraToggle) {
