@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Checks.h"
 #include "Prompt.h"
 #include "Simulator.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitLineFailed = 1;
 constexpr int kExitCannotStart = 2;
+constexpr int kExitCheckFailed = 1;
 
 // ScorewarpPlugin.so in the directory of the running executable.
 std::string defaultPluginPath() {
@@ -46,12 +48,16 @@ options:
   -c LINE     run the console line LINE (repeatable; lines run in order), then exit
   -f FILE     run the console lines of FILE ("-" for standard input), then exit
   --trace     print every SDK call the plug-in makes, as "trace: Class::method(args)"
+  --check     validate PLUGIN instead: run a fixed list of named checks, from opening the
+              library to unloading and reloading it, one line each ("check NAME: ok" or
+              "check NAME: FAILED: reason"); not with -c, -f or --trace
   -h, --help  print this text and exit
 
 With neither -c nor -f, lines are read from a prompt when standard input is a terminal, and
 from standard input otherwise. Type "help" for the console's commands.
 
 exit status: 0 every line ran, 1 a line failed, 2 the plug-in could not be loaded or the
+options are wrong. With --check: 0 every check passed, 1 a check failed or was skipped, 2 the
 options are wrong.
 )TEXT";
 }
@@ -73,6 +79,8 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
       options.sources.push_back({kind, args[++i]});
     } else if (!positionalOnly && arg == "--trace") {
       options.trace = true;
+    } else if (!positionalOnly && arg == "--check") {
+      options.check = true;
     } else if (!positionalOnly && (arg == "-h" || arg == "--help")) {
       options.help = true;
     } else if (!positionalOnly && arg == "--") {
@@ -87,6 +95,11 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
       options.pluginPath = arg;
       havePlugin = true;
     }
+  }
+  // The checks run no lines, and their host's output is not shown.
+  if (options.check && (!options.sources.empty() || options.trace)) {
+    error = "--check takes no -c, -f or --trace";
+    return std::nullopt;
   }
   return options;
 }
@@ -104,6 +117,9 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     out << usageText();
     return kExitOk;
   }
+  const std::string plugin =
+      options->pluginPath.empty() ? defaultPluginPath() : options->pluginPath;
+  if (options->check) return runChecks(plugin, out) ? kExitOk : kExitCheckFailed;
   // Scripts are opened before the plug-in loads: a missing one is a wrong option.
   std::vector<std::ifstream> files;
   for (const auto& source : options->sources) {
@@ -116,8 +132,6 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   }
 
   Simulator simulator(out, err, {.trace = options->trace});
-  const std::string plugin =
-      options->pluginPath.empty() ? defaultPluginPath() : options->pluginPath;
   if (!simulator.load(plugin)) return kExitCannotStart;
 
   bool ok = true;

@@ -18,6 +18,8 @@ struct CommandLineOptions {
   std::string pluginPath;  // empty: the plug-in beside the executable
   bool trace = false;
   bool help = false;
+  // Validate the plug-in with the checks of Checks.h instead of running lines.
+  bool check = false;
 };
 
 // Reads the options `scorewarp-sim [options] [PLUGIN]`. Nothing, after setting `error`, when
@@ -30,6 +32,7 @@ std::string usageText();
 
 // Runs the simulated host as the command line asks; returns the exit status: 0 when every line
 // ran, 1 when a line failed, 2 when the plug-in could not be loaded or the options are wrong.
+// With --check: 0 when every check passed, 1 when one failed or was skipped.
 // `interactive` says whether standard input is a terminal to prompt at.
 int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err, bool interactive);

@@ -63,6 +63,14 @@ std::vector<std::pair<std::string, std::string>> Console::commandList() const {
   return list;
 }
 
+std::vector<std::string> Console::commandsOf(Owner owner) const {
+  std::vector<std::string> names;
+  for (const auto& [name, command] : commands_) {
+    if (command.owner == owner) names.push_back(name);
+  }
+  return names;
+}
+
 Console::Variable* Console::registerVariable(const pluginsdk::CVarDefinition& definition) {
   const std::string& name = definition.name;
   // A name must read back as one bare word of a console line.

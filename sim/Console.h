@@ -55,6 +55,8 @@ class Console {
   bool hasCommand(const std::string& name) const { return commands_.contains(name); }
   // Name and description of each command, sorted by name.
   std::vector<std::pair<std::string, std::string>> commandList() const;
+  // Names of the commands that `owner` registered, sorted.
+  std::vector<std::string> commandsOf(Owner owner) const;
 
   // ---- Variables
   // The variable of that name, registered now with its default value if it did not exist;

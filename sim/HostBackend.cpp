@@ -65,6 +65,7 @@ ObjectRef HostBackend::registerCvar(const pluginsdk::CVarDefinition& definition)
                                pluginsdk::quoted(definition.name)));
     return {HandleKind::CVar, 0};
   }
+  registeredVariables_.insert(definition.name);
   return handOut({HandleKind::CVar, definition.name, 0, {}, 1});
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,13 @@ class HostBackend : public pluginsdk::Backend {
   HostBackend(Console& console, Game& game);
 
   // Who the commands and change callbacks registered from now on belong to.
-  void setOwner(Owner owner) { owner_ = owner; }
+  void setOwner(Owner owner) {
+    owner_ = owner;
+    registeredVariables_.clear();
+  }
+  // Names of the variables registered through this backend since the owner was last set,
+  // whether new or already known to the console; sorted.
+  const std::set<std::string>& registeredVariables() const { return registeredVariables_; }
   // References held right now, over all handles this backend handed out.
   int liveReferences() const;
   // True while a line the plug-in asked for (executeCommand) runs: the plug-in's code is on
@@ -83,6 +90,7 @@ class HostBackend : public pluginsdk::Backend {
   std::uint64_t nextId_ = 1;
   int pluginLines_ = 0;
   std::map<std::uint64_t, Entry> entries_;
+  std::set<std::string> registeredVariables_;
 };
 
 }  // namespace sim

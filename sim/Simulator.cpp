@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <exception>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -129,11 +130,14 @@ bool Simulator::unload() {
   backend_.setOwner(kHostOwner);
 
   // Whatever the plug-in still holds now outlives it: tell its developer.
-  if (int held = backend_.liveReferences(); held > 0) {
+  lastUnload_ = {backend_.liveReferences(),
+                 consoleWrapper_.use_count() > 1 || gameWrapper_.use_count() > 1};
+  if (lastUnload_.handlesHeld > 0) {
     console_.err() << fmt::format(
-        "scorewarp-sim: warning: plug-in \"{}\" left {} handle(s) unreleased\n", path, held);
+        "scorewarp-sim: warning: plug-in \"{}\" left {} handle(s) unreleased\n", path,
+        lastUnload_.handlesHeld);
   }
-  if (consoleWrapper_.use_count() > 1 || gameWrapper_.use_count() > 1) {
+  if (lastUnload_.holdsConsoleOrGame) {
     console_.err() << fmt::format(
         "scorewarp-sim: warning: plug-in \"{}\" still holds the console or game after unload\n",
         path);
@@ -141,6 +145,17 @@ bool Simulator::unload() {
   consoleWrapper_.reset();
   gameWrapper_.reset();
   return true;
+}
+
+std::vector<std::string> Simulator::pluginCommands() const {
+  if (!loaded()) return {};
+  return console_.commandsOf(loads_);
+}
+
+std::vector<std::string> Simulator::pluginVariables() const {
+  if (!loaded()) return {};
+  const std::set<std::string>& names = backend_.registeredVariables();
+  return {names.begin(), names.end()};
 }
 
 void Simulator::addCommand(const std::string& name, std::string usage, std::string description,

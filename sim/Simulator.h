@@ -28,6 +28,12 @@ class Simulator {
     bool trace = false;
   };
 
+  // What the plug-in still held right after its last unload; anything here outlives it.
+  struct UnloadReport {
+    int handlesHeld = 0;
+    bool holdsConsoleOrGame = false;
+  };
+
   Simulator(std::ostream& out, std::ostream& err, Options options);
   // Unloads the plug-in, if one is loaded.
   ~Simulator();
@@ -41,6 +47,12 @@ class Simulator {
   // and closes the library. False when no plug-in is loaded.
   bool unload();
   bool loaded() const { return library_ != nullptr; }
+  // The loaded plug-in library; null when none is loaded.
+  const PluginLibrary* library() const { return library_.get(); }
+  const UnloadReport& lastUnload() const { return lastUnload_; }
+  // The commands and the variables the loaded plug-in registered, sorted by name.
+  std::vector<std::string> pluginCommands() const;
+  std::vector<std::string> pluginVariables() const;
   // True once any load has failed.
   bool loadFailed() const { return loadFailed_; }
 
@@ -49,6 +61,7 @@ class Simulator {
 
   // UI actions (ui_click, ui_select, ui_close) that no frame has carried out yet.
   std::size_t pendingUiActions() const { return frames_.queuedActions(); }
+  bool windowOpen() const { return frames_.windowOpen(); }
 
   Console& console() { return console_; }
   Game& game() { return game_; }
@@ -72,6 +85,7 @@ class Simulator {
   std::map<std::string, std::string> usages_;  // of the host's commands, for help
   std::string lastPath_;
   Owner loads_ = kHostOwner;
+  UnloadReport lastUnload_;
   bool loadFailed_ = false;
 };
 

@@ -1,11 +1,15 @@
 cmake_minimum_required(VERSION 3.25)
-# Runs one scenario: scorewarp-sim with a script, compared with its expected standard output and
-# exit status. Standard error must hold each line of NAME.err (with @PLUGIN@ replaced by the
-# plug-in path), or be empty when the scenario has no .err file.
+# Runs one scenario: scorewarp-sim with a script (NAME.sim; without one, on the options alone),
+# compared with its expected standard output and exit status. Standard error must hold each line
+# of NAME.err (with @PLUGIN@ replaced by the plug-in path), or be empty when the scenario has no
+# .err file.
 #
 #   cmake -DSIM=... -DSCENARIO=dir/NAME -DEXIT=N [-DPLUGIN=path] [-DOPTIONS=a,b] -DWORK=dir -P
 string(REPLACE "," ";" OPTIONS "${OPTIONS}")
-set(command ${SIM} ${OPTIONS} -f ${SCENARIO}.sim)
+set(command ${SIM} ${OPTIONS})
+if(EXISTS ${SCENARIO}.sim)
+  list(APPEND command -f ${SCENARIO}.sim)
+endif()
 if(PLUGIN)
   list(APPEND command ${PLUGIN})
 endif()
