@@ -4,18 +4,17 @@
 #include <fmt/format.h>
 
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "LineParser.h"
+#include "Loader.h"
 #include "Simulator.h"
 #include "pluginsdk/TracingBackend.h"
 #include "pluginsdk/plugin.h"
@@ -31,11 +30,6 @@ struct CheckFailed : std::runtime_error {
 
 void require(bool condition, std::string_view reason) {
   if (!condition) throw CheckFailed(std::string(reason));
-}
-
-// dlopen looks a bare name up in the library path; a path with a slash is taken as given.
-std::string loadablePath(const std::string& path) {
-  return path.find('/') == std::string::npos ? "./" + path : path;
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -128,24 +122,16 @@ void requireCleanUnload(Subject& s, std::string_view what) {
 // Guards against a path that is no file, or no library this system can load with its
 // dependencies.
 std::string checkOpens(Subject& s) {
-  std::error_code ec;
-  require(std::filesystem::exists(s.path, ec), "no such file");
-  require(!std::filesystem::is_directory(s.path, ec), "is a directory, not a library");
-  s.handle = dlopen(loadablePath(s.path).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (s.handle == nullptr) {
-    const char* reason = dlerror();
-    throw CheckFailed(
-        fmt::format("not a loadable library ({})", reason ? reason : "dlopen failed"));
-  }
+  std::string fault;
+  s.handle = openLibraryFile(s.path, fault);
+  require(s.handle != nullptr, fault);
   return {};
 }
 
 // Guards against a library the host refuses or misreads: a missing export, a record for
 // another host revision, a null text, or record entries that are not the exported functions.
 std::string checkExports(Subject& s) {
-  const auto* info = static_cast<const PluginInfo*>(dlsym(s.handle, "exports"));
-  auto getPlugin = reinterpret_cast<PluginFactory>(dlsym(s.handle, "getPlugin"));
-  auto deleteMe = reinterpret_cast<PluginTeardown>(dlsym(s.handle, "deleteMe"));
+  const auto [info, getPlugin, deleteMe] = resolveExports(s.handle);
   std::vector<std::string> missing;
   if (info == nullptr) missing.emplace_back("\"exports\"");
   if (getPlugin == nullptr) missing.emplace_back("\"getPlugin\"");
@@ -153,9 +139,8 @@ std::string checkExports(Subject& s) {
   require(missing.empty(),
           fmt::format("missing export{} {}", missing.size() > 1 ? "s" : "", joined(missing)));
 
-  require(info->hostRevision == kHostRevision,
-          fmt::format("built for host revision {}; this host is revision {}", info->hostRevision,
-                      kHostRevision));
+  const std::string revision = revisionFault(*info);
+  require(revision.empty(), revision);
   const std::pair<const char*, const char*> texts[] = {{"sourcePath", info->sourcePath},
                                                        {"typeName", info->typeName},
                                                        {"displayName", info->displayName},

@@ -20,39 +20,62 @@ namespace {
 PluginLibrary::PluginLibrary(std::string path, void* handle)
     : path_(std::move(path)), handle_(handle) {}
 
-std::unique_ptr<PluginLibrary> PluginLibrary::open(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) fail(path, "no such file");
-  if (std::filesystem::is_directory(path, ec)) fail(path, "is a directory, not a library");
+std::string loadablePath(const std::string& path) {
+  return path.find('/') == std::string::npos ? "./" + path : path;
+}
 
-  // dlopen looks a bare name up in the library path; a path with a slash is taken as given.
-  std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
-  void* handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+void* openLibraryFile(const std::string& path, std::string& fault) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    fault = "no such file";
+    return nullptr;
+  }
+  if (std::filesystem::is_directory(path, ec)) {
+    fault = "is a directory, not a library";
+    return nullptr;
+  }
+  void* handle = dlopen(loadablePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
-    fail(path, fmt::format("not a loadable library ({})", reason ? reason : "dlopen failed"));
+    fault = fmt::format("not a loadable library ({})", reason ? reason : "dlopen failed");
   }
+  return handle;
+}
+
+Exports resolveExports(void* library) {
+  return {static_cast<const PluginInfo*>(dlsym(library, "exports")),
+          reinterpret_cast<PluginFactory>(dlsym(library, "getPlugin")),
+          reinterpret_cast<PluginTeardown>(dlsym(library, "deleteMe"))};
+}
+
+std::string revisionFault(const PluginInfo& info) {
+  if (info.hostRevision == kHostRevision) return {};
+  return fmt::format("built for host revision {}; this host is revision {}", info.hostRevision,
+                     kHostRevision);
+}
+
+std::unique_ptr<PluginLibrary> PluginLibrary::open(const std::string& path) {
+  std::string fault;
+  void* handle = openLibraryFile(path, fault);
+  if (handle == nullptr) fail(path, fault);
   // From here on the destructor closes the library on every path out.
   std::unique_ptr<PluginLibrary> library(new PluginLibrary(path, handle));
 
-  library->info_ = static_cast<const PluginInfo*>(library->symbol("exports"));
-  auto getPlugin = reinterpret_cast<PluginFactory>(library->symbol("getPlugin"));
-  library->deleteMe_ = reinterpret_cast<PluginTeardown>(library->symbol("deleteMe"));
-  if (library->info_ == nullptr) fail(path, "missing export \"exports\"");
-  if (getPlugin == nullptr) fail(path, "missing export \"getPlugin\"");
-  if (library->deleteMe_ == nullptr) fail(path, "missing export \"deleteMe\"");
+  const Exports exports = resolveExports(handle);
+  if (exports.info == nullptr) fail(path, "missing export \"exports\"");
+  if (exports.getPlugin == nullptr) fail(path, "missing export \"getPlugin\"");
+  if (exports.deleteMe == nullptr) fail(path, "missing export \"deleteMe\"");
+  library->info_ = exports.info;
+  library->deleteMe_ = exports.deleteMe;
 
   const PluginInfo& info = *library->info_;
-  if (info.hostRevision != kHostRevision) {
-    fail(path, fmt::format("built for host revision {}; this host is revision {}",
-                           info.hostRevision, kHostRevision));
-  }
+  if (std::string revision = revisionFault(info); !revision.empty()) fail(path, revision);
   if (info.typeName == nullptr || info.displayName == nullptr || info.versionText == nullptr ||
       info.sourcePath == nullptr) {
     fail(path, "its record has a null name");
   }
 
-  std::shared_ptr<BakkesModPlugin>* shared = getPlugin();
+  std::shared_ptr<BakkesModPlugin>* shared = exports.getPlugin();
   if (shared == nullptr || !*shared) fail(path, "getPlugin returned no instance");
   library->instance_ = *shared;
   library->settings_ = dynamic_cast<PluginSettingsWindow*>(library->instance_.get());

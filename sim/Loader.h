@@ -14,6 +14,24 @@ class LoadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The steps of opening a plug-in library that the loader and the checks share.
+
+// The path as dlopen should get it: dlopen looks a bare name up in the library path, while a
+// path with a slash is taken as given, so a bare name means the file in the working directory.
+std::string loadablePath(const std::string& path);
+// Opens the library file as the host does (RTLD_NOW | RTLD_LOCAL). Null, with `fault` saying
+// why (no such file, a directory, not a loadable library), when it cannot.
+void* openLibraryFile(const std::string& path, std::string& fault);
+// The three exports a host resolves by name; null where one is missing.
+struct Exports {
+  const PluginInfo* info = nullptr;
+  PluginFactory getPlugin = nullptr;
+  PluginTeardown deleteMe = nullptr;
+};
+Exports resolveExports(void* library);
+// Why this host cannot take a record built for its revision; empty when it can.
+std::string revisionFault(const PluginInfo& info);
+
 // One loaded plug-in library and the host's copy of its instance handle.
 //
 // The life of a plug-in, as the host drives it:
