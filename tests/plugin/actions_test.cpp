@@ -13,9 +13,7 @@ using Calls = std::vector<std::string>;
 class Actions : public ::testing::Test {
  protected:
   void SetUp() override {
-    plugin = *library.getPlugin();
-    plugin->cvarManager = host.console;
-    plugin->gameWrapper = host.game;
+    plugin = host.adopt(library);
     plugin->onLoad();
     host.fake.setVariable("plugin_enabled", "1");
     host.take();

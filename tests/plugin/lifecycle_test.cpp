@@ -10,11 +10,7 @@ using Calls = std::vector<std::string>;
 
 class Lifecycle : public ::testing::Test {
  protected:
-  void SetUp() override {
-    plugin = *library.getPlugin();
-    plugin->cvarManager = host.console;
-    plugin->gameWrapper = host.game;
-  }
+  void SetUp() override { plugin = host.adopt(library); }
   void TearDown() override {
     plugin.reset();
     library.deleteMe();

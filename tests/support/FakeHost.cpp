@@ -195,6 +195,13 @@ RecordingHost::RecordingHost()
       console(std::make_shared<CVarManagerWrapper>(tracer)),
       game(std::make_shared<GameWrapper>(tracer)) {}
 
+std::shared_ptr<BakkesModPlugin> RecordingHost::adopt(const PluginLibrary& library) {
+  std::shared_ptr<BakkesModPlugin> plugin = *library.getPlugin();
+  plugin->cvarManager = console;
+  plugin->gameWrapper = game;
+  return plugin;
+}
+
 std::vector<std::string> RecordingHost::take() { return std::exchange(calls, {}); }
 
 }  // namespace testhost

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PluginLibrary.h"
 #include "pluginsdk/Backend.h"
 #include "pluginsdk/CVarManagerWrapper.h"
 #include "pluginsdk/GameWrapper.h"
@@ -111,6 +112,10 @@ class RecordingHost {
   pluginsdk::TracingBackend tracer;
   std::shared_ptr<CVarManagerWrapper> console;
   std::shared_ptr<GameWrapper> game;
+
+  // Takes the host's copy of the library's instance and fills its console and game handles
+  // with this host's, as a host does before onLoad (which stays the caller's to call).
+  std::shared_ptr<BakkesModPlugin> adopt(const PluginLibrary& library);
 
   // Returns the calls recorded so far and starts a new record.
   std::vector<std::string> take();

@@ -84,9 +84,7 @@ class Ui : public ::testing::Test {
   }
 
   void loadInstance() {
-    plugin = *library.getPlugin();
-    plugin->cvarManager = host.console;
-    plugin->gameWrapper = host.game;
+    plugin = host.adopt(library);
     plugin->onLoad();
     // The host reaches the other two interfaces across the library boundary.
     settings = dynamic_cast<PluginSettingsWindow*>(plugin.get());
