@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Checks.h"
+#include "Options.h"
 #include "Prompt.h"
 #include "Simulator.h"
 
@@ -38,91 +39,29 @@ bool runScript(Simulator& simulator, std::istream& in, const std::string& name) 
 
 }  // namespace
 
-std::string usageText() {
-  return R"TEXT(usage: scorewarp-sim [options] [PLUGIN]
-
-Runs a BakkesMod plug-in in a simulated host: a console, a freeplay arena and headless UI
-frames. PLUGIN is the plug-in library (default: ScorewarpPlugin.so beside this program).
-
-options:
-  -c LINE     run the console line LINE (repeatable; lines run in order), then exit
-  -f FILE     run the console lines of FILE ("-" for standard input), then exit
-  --trace     print every SDK call the plug-in makes, as "trace: Class::method(args)"
-  --check     validate PLUGIN instead: run a fixed list of named checks, from opening the
-              library to unloading and reloading it, one line each ("check NAME: ok" or
-              "check NAME: FAILED: reason"); not with -c, -f or --trace
-  -h, --help  print this text and exit
-
-With neither -c nor -f, lines are read from a prompt when standard input is a terminal, and
-from standard input otherwise. Type "help" for the console's commands.
-
-exit status: 0 every line ran, 1 a line failed, 2 the plug-in could not be loaded or the
-options are wrong. With --check: 0 every check passed, 1 a check failed or was skipped, 2 the
-options are wrong.
-)TEXT";
-}
-
-std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string>& args,
-                                                   std::string& error) {
-  CommandLineOptions options;
-  bool positionalOnly = false;
-  bool havePlugin = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!positionalOnly && (arg == "-c" || arg == "-f")) {
-      if (i + 1 == args.size()) {
-        error = "option " + arg + " needs an argument";
-        return std::nullopt;
-      }
-      auto kind =
-          arg == "-c" ? CommandLineOptions::Source::Line : CommandLineOptions::Source::Script;
-      options.sources.push_back({kind, args[++i]});
-    } else if (!positionalOnly && arg == "--trace") {
-      options.trace = true;
-    } else if (!positionalOnly && arg == "--check") {
-      options.check = true;
-    } else if (!positionalOnly && (arg == "-h" || arg == "--help")) {
-      options.help = true;
-    } else if (!positionalOnly && arg == "--") {
-      positionalOnly = true;
-    } else if (!positionalOnly && arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option " + arg;
-      return std::nullopt;
-    } else if (havePlugin) {
-      error = "more than one plug-in given: " + options.pluginPath + " and " + arg;
-      return std::nullopt;
-    } else {
-      options.pluginPath = arg;
-      havePlugin = true;
-    }
-  }
-  // The checks run no lines, and their host's output is not shown.
-  if (options.check && (!options.sources.empty() || options.trace)) {
-    error = "--check takes no -c, -f or --trace";
-    return std::nullopt;
-  }
-  return options;
-}
-
 int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err, bool interactive) {
-  std::string error;
-  std::optional<CommandLineOptions> options = parseCommandLine(args, error);
-  if (!options) {
-    err << "scorewarp-sim: " << error << "\n"
-        << "try scorewarp-sim --help\n";
+  CommandLineOptions options;
+  try {
+    options = parseCommandLine(args);
+  } catch (const OptionError& e) {
+    err << "scorewarp-sim: " << e.what() << "\n"
+        << "Try 'scorewarp-sim --help' for more information.\n";
     return kExitCannotStart;
   }
-  if (options->help) {
+  if (options.help) {
     out << usageText();
     return kExitOk;
   }
-  const std::string plugin =
-      options->pluginPath.empty() ? defaultPluginPath() : options->pluginPath;
-  if (options->check) return runChecks(plugin, out) ? kExitOk : kExitCheckFailed;
+  if (options.version) {
+    out << versionText();
+    return kExitOk;
+  }
+  const std::string plugin = options.pluginPath.empty() ? defaultPluginPath() : options.pluginPath;
+  if (options.check) return runChecks(plugin, out) ? kExitOk : kExitCheckFailed;
   // Scripts are opened before the plug-in loads: a missing one is a wrong option.
   std::vector<std::ifstream> files;
-  for (const auto& source : options->sources) {
+  for (const auto& source : options.sources) {
     if (source.kind != CommandLineOptions::Source::Script || source.text == "-") continue;
     files.emplace_back(source.text);
     if (!files.back()) {
@@ -131,15 +70,18 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     }
   }
 
-  Simulator simulator(out, err, {.trace = options->trace});
+  Simulator simulator(out, err, {.trace = options.trace});
   if (!simulator.load(plugin)) return kExitCannotStart;
 
   bool ok = true;
-  if (options->sources.empty()) {
-    ok = interactive ? runPrompt(simulator) : runScript(simulator, in, "stdin");
+  const bool prompting = options.sources.empty() && interactive;
+  if (prompting) {
+    runPrompt(simulator);
+  } else if (options.sources.empty()) {
+    ok = runScript(simulator, in, "stdin");
   }
   std::size_t nextFile = 0;
-  for (const auto& source : options->sources) {
+  for (const auto& source : options.sources) {
     if (source.kind == CommandLineOptions::Source::Line) {
       simulator.console().setLocation("-c");
       ok = simulator.runLine(source.text) && ok;
@@ -158,6 +100,9 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   }
   simulator.unload();
   if (simulator.loadFailed()) return kExitCannotStart;
+  // At the prompt each failed line was reported to the one who typed it, who went on: a typo
+  // is no failure of the session.
+  if (prompting) return kExitOk;
   return ok ? kExitOk : kExitLineFailed;
 }
 

@@ -1,16 +1,12 @@
 #include "Prompt.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <iostream>
 #include <string>
 
+#include "Completion.h"
+#include "LineReader.h"
 #include "Simulator.h"
-
-#if SCOREWARP_HAVE_READLINE
-#include <readline/history.h>
-#include <readline/readline.h>
-#endif
+#include "Terminal.h"
 
 namespace sim {
 
@@ -18,35 +14,27 @@ namespace {
 
 constexpr const char* kPrompt = "scorewarp> ";
 
-// One line from the terminal; false at end of input.
-bool readLine(std::string& line) {
-#if SCOREWARP_HAVE_READLINE
-  char* text = readline(kPrompt);
-  if (text == nullptr) return false;
-  line = text;
-  std::free(text);
-  if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
-  return true;
-#else
-  std::cout << kPrompt << std::flush;
-  return static_cast<bool>(std::getline(std::cin, line));
-#endif
-}
-
 }  // namespace
 
-bool runPrompt(Simulator& simulator) {
-  // The greeting goes with the errors: standard output carries only the console.
-  std::cerr
-      << "Scorewarp simulated host. Type \"help\" for commands, \"quit\" or Ctrl-D to leave.\n";
-  bool ok = true;
-  std::string line;
-  while (readLine(line)) {
-    if (line == "quit" || line == "exit") break;
-    ok = simulator.runLine(line) && ok;
+void runPrompt(Simulator& simulator) {
+  std::FILE* terminal = promptStream();
+  std::fputs("Scorewarp simulated host. Type \"help\" for commands, \"quit\" or Ctrl-D to leave.\n",
+             terminal);
+  InterruptCatcher interrupts;
+  LineReader reader([&simulator](std::string_view before, std::string_view word) {
+    return complete(simulator.console(), before, word);
+  });
+  for (;;) {
+    const LineReader::Input input = reader.read(kPrompt);
+    if (input.kind == LineReader::Input::End) break;
+    if (input.kind == LineReader::Input::Interrupted) continue;
+    const std::string& line = input.text;
+    if (line == "quit" || line == "exit") return;
+    simulator.runLine(line);
+    // A Ctrl-C while the line ran has nothing left to abandon.
+    InterruptCatcher::interrupted();
   }
-  std::cout << '\n';
-  return ok;
+  std::fputs("\n", terminal);  // Ctrl-D left the cursor after the prompt
 }
 
 }  // namespace sim

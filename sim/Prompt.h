@@ -4,8 +4,11 @@ namespace sim {
 
 class Simulator;
 
-// The interactive prompt: reads console lines at a terminal, with line editing and history,
-// until end of input or `quit`. False when any line failed.
-bool runPrompt(Simulator& simulator);
+// The interactive session: reads console lines at a terminal (LineReader.h: editing,
+// completion of the console's names, history kept between sessions) and runs each one, until
+// end of input (Ctrl-D) or `quit`. Ctrl-C abandons the line being typed. Called by the command
+// line while the plug-in is loaded; whatever the lines did, the session goes on, so it has no
+// result. Nothing but the console reaches standard output (see promptStream() of Terminal.h).
+void runPrompt(Simulator& simulator);
 
 }  // namespace sim

@@ -4,7 +4,10 @@ cmake_minimum_required(VERSION 3.25)
 # of NAME.err (with @PLUGIN@ replaced by the plug-in path), or be empty when the scenario has no
 # .err file.
 #
-#   cmake -DSIM=... -DSCENARIO=dir/NAME -DEXIT=N [-DPLUGIN=path] [-DOPTIONS=a,b] -DWORK=dir -P
+# @VERSION@ in NAME.out stands for the project's version.
+#
+#   cmake -DSIM=... -DSCENARIO=dir/NAME -DEXIT=N [-DPLUGIN=path] [-DOPTIONS=a,b] -DWORK=dir
+#         [-DVERSION=x.y.z] -P
 string(REPLACE "," ";" OPTIONS "${OPTIONS}")
 set(command ${SIM} ${OPTIONS})
 if(EXISTS ${SCENARIO}.sim)
@@ -19,6 +22,7 @@ execute_process(COMMAND ${command}
 get_filename_component(name ${SCENARIO} NAME)
 set(failures "")
 file(READ ${SCENARIO}.out expected)
+string(REPLACE "@VERSION@" "${VERSION}" expected "${expected}")
 if(NOT out STREQUAL expected)
   file(WRITE ${WORK}/${name}.actual "${out}")
   execute_process(COMMAND diff -u ${SCENARIO}.out ${WORK}/${name}.actual OUTPUT_VARIABLE diff)

@@ -1,0 +1,30 @@
+// The prompt's line reader without readline: the terminal's own line editing, no completion
+// and no history.
+#include <cstdio>
+#include <iostream>
+
+#include "LineReader.h"
+#include "Terminal.h"
+
+namespace sim {
+
+LineReader::LineReader(Completer completer) : completer_(std::move(completer)) {}
+
+LineReader::~LineReader() = default;
+
+LineReader::Input LineReader::read(const std::string& prompt) {
+  std::fputs(prompt.c_str(), promptStream());
+  std::fflush(promptStream());
+  std::string line;
+  if (std::getline(std::cin, line)) return {Input::Line, line};
+  // Ctrl-C interrupts the read; the terminal has already dropped the half-typed line.
+  if (InterruptCatcher::interrupted()) {
+    std::cin.clear();
+    std::clearerr(stdin);
+    std::fputs("\n", promptStream());
+    return {Input::Interrupted, {}};
+  }
+  return {Input::End, {}};
+}
+
+}  // namespace sim

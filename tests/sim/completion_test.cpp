@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Completion.h"
+#include "Console.h"
+
+namespace sim {
+namespace {
+
+class CompletionTest : public ::testing::Test {
+ protected:
+  CompletionTest() {
+    for (const char* name : {"bind", "help", "plugin", "press", "toggle", "togglemenu"}) {
+      console.addCommand(
+          name, "", [](const auto&) {}, kHostOwner);
+    }
+    console.addCommand(
+        "plugin_test", "", [](const auto&) {}, 1);
+    console.registerVariable({"plugin_enabled", "0", "", false, true, 0.0f, true, 1.0f, false});
+    console.registerVariable({"plugin_bind", "Zero", "", false, false, 0.0f, false, 0.0f, false});
+  }
+
+  std::vector<std::string> words(std::string_view before, std::string_view word) {
+    return complete(console, before, word).words;
+  }
+
+  std::ostringstream out, err;
+  Console console{out, err};
+};
+
+using Words = std::vector<std::string>;
+
+TEST_F(CompletionTest, OffersCommandsAndVariablesAsALinesFirstWord) {
+  EXPECT_EQ(words("", "plugin_"), (Words{"plugin_bind", "plugin_enabled", "plugin_test"}))
+      << "a command or variable missing, or not sorted";
+  EXPECT_EQ(words("  ", "plugin_en"), Words{"plugin_enabled"});
+  EXPECT_EQ(words("", "toggle"), (Words{"toggle", "togglemenu"}));
+  EXPECT_EQ(words("help ", "plugin_t"), Words{"plugin_test"}) << "help takes a name";
+  EXPECT_TRUE(words("", "Zer").empty()) << "a key name offered as a command";
+}
+
+TEST_F(CompletionTest, OffersKeyNamesWhereAKeyIsExpected) {
+  for (const char* command : {"bind ", "press\t", "unbind "}) {
+    EXPECT_EQ(words(command, "NumPadN"), Words{"NumPadNine"}) << command;
+  }
+  EXPECT_EQ(words("bind ", "XboxTypeS_Le"),
+            (Words{"XboxTypeS_LeftShoulder", "XboxTypeS_LeftThumbStick", "XboxTypeS_LeftTrigger",
+                   "XboxTypeS_LeftX", "XboxTypeS_LeftY"}));
+  EXPECT_TRUE(words("bind ", "zero").empty()) << "key names are case-sensitive";
+}
+
+TEST_F(CompletionTest, ReadsTheLineABindRunsAsALineOfItsOwn) {
+  EXPECT_EQ(words("bind Zero ", "plugin_t"), Words{"plugin_test"});
+  EXPECT_EQ(words("bind Zero press ", "F1"), (Words{"F1", "F10", "F11", "F12"}));
+}
+
+TEST_F(CompletionTest, OffersVariablesAfterToggleAndFilesAfterPluginLoad) {
+  EXPECT_EQ(words("toggle ", "plugin_"), (Words{"plugin_bind", "plugin_enabled"}))
+      << "toggle flips a variable, not a command";
+  EXPECT_EQ(words("plugin ", ""), (Words{"load", "reload", "unload"}));
+  EXPECT_TRUE(complete(console, "plugin load ", "./").fileNames);
+  EXPECT_FALSE(complete(console, "", "./").fileNames) << "file names offered as a command";
+}
+
+TEST_F(CompletionTest, OffersNothingWhereNoNameIsExpected) {
+  EXPECT_EQ(complete(console, "press Zero ", ""), Completions{});
+  EXPECT_EQ(complete(console, "plugin_enabled ", ""), Completions{});
+  EXPECT_EQ(complete(console, "no_such_command ", "plugin"), Completions{});
+}
+
+}  // namespace
+}  // namespace sim

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Options.h"
+
+namespace sim {
+namespace {
+
+using Args = std::vector<std::string>;
+using Source = CommandLineOptions::Source;
+
+Source line(std::string text) { return {Source::Line, std::move(text)}; }
+Source script(std::string text) { return {Source::Script, std::move(text)}; }
+
+TEST(CommandLineOptions, AreReadInEveryFormGnuAccepts) {
+  struct Case {
+    Args args;
+    std::vector<Source> sources;
+    std::string plugin;
+  } cases[] = {
+      {{"-c", "echo a"}, {line("echo a")}, ""},
+      {{"-cecho a"}, {line("echo a")}, ""},
+      {{"--command=echo a"}, {line("echo a")}, ""},
+      {{"--command", "echo a"}, {line("echo a")}, ""},
+      {{"--comm=echo a"}, {line("echo a")}, ""},  // a long option may be abbreviated
+      {{"-c", "-f"}, {line("-f")}, ""},           // an option's argument may start with '-'
+      {{"--command="}, {line("")}, ""},
+      {{"-f", "s.sim"}, {script("s.sim")}, ""},
+      {{"-fs.sim"}, {script("s.sim")}, ""},
+      {{"--file=s.sim"}, {script("s.sim")}, ""},
+      {{"--file", "-"}, {script("-")}, ""},
+      // Lines and scripts keep their order, wherever PLUGIN stands among them.
+      {{"-c", "a", "p.so", "-f", "s.sim", "--command=b"},
+       {line("a"), script("s.sim"), line("b")},
+       "p.so"},
+      {{"p.so", "-c", "a"}, {line("a")}, "p.so"},
+      // After `--` nothing is an option.
+      {{"-c", "a", "--", "-p.so"}, {line("a")}, "-p.so"},
+      {{"--", "--help"}, {}, "--help"},
+      {{"-"}, {}, "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    CommandLineOptions options = parseCommandLine(c.args);
+    EXPECT_EQ(options.sources, c.sources) << "lines or scripts lost, reordered or mistaken";
+    EXPECT_EQ(options.pluginPath, c.plugin) << "PLUGIN operand misread";
+  }
+}
+
+TEST(CommandLineOptions, SetTheFlagsTheyName) {
+  struct Case {
+    Args args;
+    bool trace, check, help, version;
+  } cases[] = {
+      {{}, false, false, false, false},
+      {{"--trace"}, true, false, false, false},
+      {{"--tr", "p.so"}, true, false, false, false},
+      {{"p.so", "--check"}, false, true, false, false},
+      {{"-h"}, false, false, true, false},
+      {{"--help"}, false, false, true, false},
+      {{"--he"}, false, false, true, false},
+      {{"--version"}, false, false, false, true},
+      {{"--v"}, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    CommandLineOptions options = parseCommandLine(c.args);
+    EXPECT_EQ(options.trace, c.trace) << "--trace misread";
+    EXPECT_EQ(options.check, c.check) << "--check misread";
+    EXPECT_EQ(options.help, c.help) << "--help misread";
+    EXPECT_EQ(options.version, c.version) << "--version misread";
+  }
+}
+
+TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
+  struct Case {
+    Args args;
+    std::string message;
+  } cases[] = {
+      {{"--no-such-option"}, "unrecognized option '--no-such-option'"},
+      {{"--no-such=1"}, "unrecognized option '--no-such=1'"},
+      {{"-x"}, "invalid option -- 'x'"},
+      {{"-hx"}, "invalid option -- 'x'"},
+      {{"-c"}, "option requires an argument -- 'c'"},
+      {{"p.so", "-f"}, "option requires an argument -- 'f'"},
+      {{"--command"}, "option '--command' requires an argument"},
+      {{"--fi"}, "option '--file' requires an argument"},
+      {{"--trace=yes"}, "option '--trace' doesn't allow an argument"},
+      {{"--help=1"}, "option '--help' doesn't allow an argument"},
+      {{"--c"}, "option '--c' is ambiguous; possibilities: '--command' '--check'"},
+      {{"a.so", "b.so"}, "extra operand 'b.so': one PLUGIN at most"},
+      {{"--check", "-c", "echo"}, "--check takes no -c, -f or --trace"},
+      {{"--check", "--trace"}, "--check takes no -c, -f or --trace"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    try {
+      parseCommandLine(c.args);
+      ADD_FAILURE() << "wrong options accepted";
+    } catch (const OptionError& e) {
+      EXPECT_EQ(e.what(), c.message) << "the refusal names the wrong fault";
+    }
+  }
+}
+
+TEST(CommandLineOptions, AreReadAfreshOnEachParse) {
+  // getopt keeps its position in globals: a parse that stopped early must not leak into the
+  // next one.
+  EXPECT_THROW(parseCommandLine({"-c", "a", "-x", "-c", "b"}), OptionError);
+  EXPECT_EQ(parseCommandLine({"-c", "a"}).sources, std::vector<Source>{line("a")})
+      << "state of an earlier parse carried over";
+}
+
+}  // namespace
+}  // namespace sim

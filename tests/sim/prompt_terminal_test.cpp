@@ -1,0 +1,211 @@
+// scorewarp-sim at its interactive prompt, on a pseudo-terminal this test opens: completion,
+// history kept between sessions, Ctrl-C, and standard output kept for the console alone.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kPrompt = "scorewarp> ";
+constexpr std::string_view kUp = "\x1b[A";
+constexpr std::string_view kCtrlC = "\x03";
+constexpr std::string_view kCtrlD = "\x04";
+
+// scorewarp-sim with the pseudo-terminal as its standard input, output and error (or output
+// to `stdoutFile` when one is given), its history under `stateHome`.
+class Session {
+ public:
+  explicit Session(const fs::path& stateHome, const fs::path& stdoutFile = {}) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      ADD_FAILURE() << "cannot open a pseudo-terminal";
+      return;
+    }
+    const std::string terminal = ptsname(master_);
+    pid_t child = fork();
+    if (child == 0) {
+      setsid();  // the new session's first terminal becomes its controlling terminal
+      int slave = open(terminal.c_str(), O_RDWR);
+      ioctl(slave, TIOCSCTTY, 0);
+      dup2(slave, STDIN_FILENO);
+      dup2(slave, STDERR_FILENO);
+      if (stdoutFile.empty()) {
+        dup2(slave, STDOUT_FILENO);
+      } else {
+        dup2(open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+      }
+      close(master_);
+      setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+      setenv("HOME", stateHome.c_str(), 1);
+      setenv("TERM", "xterm", 1);
+      setenv("INPUTRC", "/dev/null", 1);  // the user's key bindings are not the test's
+      execl(SCOREWARP_SIM, SCOREWARP_SIM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    child_ = child;
+  }
+
+  ~Session() {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  void type(std::string_view keys) {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  // Reads what the terminal shows until `text` appears after what earlier waits found. Gives
+  // up when the program has ended or after ten seconds, so that a hung prompt fails the test
+  // rather than hanging it.
+  bool waitFor(std::string_view text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (std::size_t at = shown_.find(text, seen_); at != std::string::npos) {
+        seen_ = at + text.size();
+        return true;
+      }
+      pollfd input{master_, POLLIN, 0};
+      if (poll(&input, 1, 100) <= 0) continue;
+      char buffer[512];
+      ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) return false;  // the program has ended and closed the terminal
+      shown_.append(buffer, static_cast<std::size_t>(got));
+    }
+    return false;
+  }
+
+  // Waits for the program to end; its exit status, or -1 when a signal ended it.
+  int exitStatus() {
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  const std::string& shown() const { return shown_; }
+
+ private:
+  int master_ = -1;
+  pid_t child_ = -1;
+  std::string shown_;
+  std::size_t seen_ = 0;
+};
+
+class PromptTerminalTest : public ::testing::Test {
+ protected:
+  PromptTerminalTest() {
+    std::string folder = (fs::path(testing::TempDir()) / "scorewarp-prompt-XXXXXX").string();
+    stateHome_ = mkdtemp(folder.data());
+  }
+  ~PromptTerminalTest() override { fs::remove_all(stateHome_); }
+
+  fs::path stateHome_;
+};
+
+#if SCOREWARP_HAVE_READLINE
+TEST_F(PromptTerminalTest, CompletesCommandVariableAndKeyNames) {
+  Session session(stateHome_);
+  ASSERT_TRUE(session.waitFor(kPrompt));
+  session.type("plugin_en\t\r");
+  EXPECT_TRUE(session.waitFor("sim: plugin_enabled = 0")) << "variable name not completed";
+  ASSERT_TRUE(session.waitFor(kPrompt));
+  session.type("bind NumPadNi\techo pressed\r");
+  ASSERT_TRUE(session.waitFor(kPrompt));
+  session.type("press NumPadNine\r");
+  EXPECT_TRUE(session.waitFor("sim: pressed")) << "key name not completed";
+  ASSERT_TRUE(session.waitFor(kPrompt));
+  session.type("togglem\tScorewarp_Plugin\r");
+  EXPECT_TRUE(session.waitFor("sim: menu Scorewarp_Plugin opened")) << "command not completed";
+  ASSERT_TRUE(session.waitFor(kPrompt));
+  session.type("quit\r");
+  EXPECT_EQ(session.exitStatus(), 0);
+}
+
+TEST_F(PromptTerminalTest, RemembersLinesOfEarlierSessions) {
+  {
+    Session first(stateHome_);
+    ASSERT_TRUE(first.waitFor(kPrompt));
+    first.type("echo remembered\r");
+    ASSERT_TRUE(first.waitFor("sim: remembered"));
+    ASSERT_TRUE(first.waitFor(kPrompt));
+    first.type(kCtrlD);
+    EXPECT_EQ(first.exitStatus(), 0);
+  }
+  std::ifstream file(stateHome_ / "scorewarp" / "history");
+  std::stringstream history;
+  history << file.rdbuf();
+  EXPECT_NE(history.str().find("echo remembered"), std::string::npos)
+      << "history not written under $XDG_STATE_HOME";
+
+  Session second(stateHome_);
+  ASSERT_TRUE(second.waitFor(kPrompt));
+  second.type(std::string(kUp) + "\r");
+  EXPECT_TRUE(second.waitFor("sim: remembered")) << "the earlier session's line is not recalled";
+}
+#endif
+
+TEST_F(PromptTerminalTest, CtrlCAbandonsTheLineBeingTypedAndTheSessionGoesOn) {
+  Session session(stateHome_);
+  ASSERT_TRUE(session.waitFor(kPrompt));
+  session.type("echo half");
+  ASSERT_TRUE(session.waitFor("echo half"));
+  session.type(kCtrlC);
+  ASSERT_TRUE(session.waitFor(kPrompt)) << "no fresh prompt after Ctrl-C";
+  session.type("echo whole\r");
+  ASSERT_TRUE(session.waitFor("sim: whole")) << "the process did not survive Ctrl-C";
+  EXPECT_EQ(session.shown().find("half echo"), std::string::npos);
+  EXPECT_EQ(session.shown().find("sim: half"), std::string::npos) << "abandoned line was run";
+  ASSERT_TRUE(session.waitFor(kPrompt));
+  // A typo is reported, and does not make the session end with a failure.
+  session.type("no_such_command\r");
+  ASSERT_TRUE(session.waitFor("no_such_command"));
+  ASSERT_TRUE(session.waitFor(kPrompt));
+  session.type("quit\r");
+  EXPECT_EQ(session.exitStatus(), 0) << "a failed line at the prompt failed the session";
+}
+
+TEST_F(PromptTerminalTest, KeepsThePromptOutOfARedirectedStandardOutput) {
+  const fs::path console = stateHome_ / "console.out";
+  {
+    Session session(stateHome_, console);
+    ASSERT_TRUE(session.waitFor(kPrompt)) << "the prompt must still reach the terminal";
+    session.type("echo console\r");
+    ASSERT_TRUE(session.waitFor(kPrompt));
+    session.type("quit\r");
+    EXPECT_EQ(session.exitStatus(), 0);
+  }
+  std::ifstream file(console);
+  std::stringstream prompted;
+  prompted << file.rdbuf();
+
+  // The same line run by -c gives the console's output alone.
+  std::string command = std::string(SCOREWARP_SIM) + " -c 'echo console'";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string expected;
+  char buffer[512];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) expected.append(buffer, got);
+  ASSERT_EQ(pclose(pipe), 0);
+  EXPECT_NE(expected.find("sim: console"), std::string::npos);
+  EXPECT_EQ(prompted.str(), expected)
+      << "the prompt, the typed input or escape codes reached standard output";
+}
+
+}  // namespace
