@@ -35,31 +35,34 @@ std::string_view longName(int code) {
   return {};
 }
 
-// GNU's message for what getopt_long refused; `arg` is the argument it refused.
+bool isOption(int code) { return code != 0 && !longName(code).empty(); }
+
+// GNU's message for what getopt_long refused: `answer` is what it returned (':' for a missing
+// argument), optopt the option concerned (0 for a long option it could not identify).
+// `arg` is the argument it last stepped over, the refused one for any long option.
 std::string refusal(int answer, std::string_view arg) {
-  const bool isLong = arg.starts_with("--");
+  if (isOption(optopt) && arg.starts_with("--")) {
+    const std::string name = "--" + std::string(longName(optopt));
+    // BSD's getopt_long (MinGW) answers ':' for both, glibc '?' for an argument too many.
+    if (arg.find('=') != std::string_view::npos) {
+      return "option '" + name + "' doesn't allow an argument";
+    }
+    return "option '" + name + "' requires an argument";
+  }
   const char shortName = static_cast<char>(optopt);
-  if (answer == ':') {
-    if (isLong) return "option '--" + std::string(longName(optopt)) + "' requires an argument";
-    return std::string("option requires an argument -- '") + shortName + "'";
-  }
-  if (isLong && optopt != 0) {
-    return "option '--" + std::string(longName(optopt)) + "' doesn't allow an argument";
-  }
-  if (isLong) {
-    std::string_view name = arg.substr(2, arg.find('=') - 2);
-    std::string possibilities;
-    for (const option* o = kLongOptions; o->name != nullptr; ++o) {
-      if (std::string_view(o->name).starts_with(name)) {
-        possibilities += " '--" + std::string(o->name) + "'";
-      }
+  if (answer == ':') return std::string("option requires an argument -- '") + shortName + "'";
+  if (optopt != 0) return std::string("invalid option -- '") + shortName + "'";
+  std::string_view name = arg.substr(2, arg.find('=') - 2);
+  std::string possibilities;
+  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+    if (std::string_view(o->name).starts_with(name)) {
+      possibilities += " '--" + std::string(o->name) + "'";
     }
-    if (std::count(possibilities.begin(), possibilities.end(), ' ') > 1) {
-      return "option '--" + std::string(name) + "' is ambiguous; possibilities:" + possibilities;
-    }
-    return "unrecognized option '" + std::string(arg) + "'";
   }
-  return std::string("invalid option -- '") + shortName + "'";
+  if (std::count(possibilities.begin(), possibilities.end(), ' ') > 1) {
+    return "option '--" + std::string(name) + "' is ambiguous; possibilities:" + possibilities;
+  }
+  return "unrecognized option '" + std::string(arg) + "'";
 }
 
 }  // namespace
@@ -98,7 +101,6 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& args) {
         options.version = true;
         break;
       default:
-        // A refused option is the argument getopt_long just stepped over.
         throw OptionError(refusal(code, argv[static_cast<std::size_t>(optind) - 1]));
     }
   }

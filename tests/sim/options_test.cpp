@@ -83,6 +83,7 @@ TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
       {{"--no-such=1"}, "unrecognized option '--no-such=1'"},
       {{"-x"}, "invalid option -- 'x'"},
       {{"-hx"}, "invalid option -- 'x'"},
+      {{"--trace", "-xh"}, "invalid option -- 'x'"},
       {{"-c"}, "option requires an argument -- 'c'"},
       {{"p.so", "-f"}, "option requires an argument -- 'f'"},
       {{"--command"}, "option '--command' requires an argument"},
