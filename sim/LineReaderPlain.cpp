@@ -15,10 +15,17 @@ LineReader::~LineReader() = default;
 LineReader::Input LineReader::read(const std::string& prompt) {
   std::fputs(prompt.c_str(), promptStream());
   std::fflush(promptStream());
+  // Ctrl-C ends the wait, or on Windows the read; the terminal has already dropped the
+  // half-typed line.
+  bool interrupted = false;
+#ifndef _WIN32
+  Wait wait = Wait::Resized;
+  while (wait == Wait::Resized) wait = waitForInput(fileno(stdin));
+  interrupted = wait == Wait::Interrupted;
+#endif
   std::string line;
-  if (std::getline(std::cin, line)) return {Input::Line, line};
-  // Ctrl-C interrupts the read; the terminal has already dropped the half-typed line.
-  if (InterruptCatcher::interrupted()) {
+  if (!interrupted && std::getline(std::cin, line)) return {Input::Line, line};
+  if (interrupted || InterruptCatcher::interrupted()) {
     std::cin.clear();
     std::clearerr(stdin);
     std::fputs("\n", promptStream());

@@ -1,11 +1,9 @@
 // The prompt's line reader on GNU readline, used through its callback interface so that a
 // Ctrl-C can abandon the line being typed: readline's own signal handling is off, and the wait
-// for a key is a poll that a signal interrupts.
-#include <poll.h>
+// for a key is waitForInput(), which a signal ends.
 #include <readline/history.h>
 #include <readline/readline.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -105,21 +103,23 @@ LineReader::Input LineReader::read(const std::string& prompt) {
   gInput.reset();
   rl_callback_handler_install(prompt.c_str(), onLine);
   while (!gInput) {
-    pollfd input{fileno(rl_instream), POLLIN, 0};
-    if (poll(&input, 1, -1) >= 0) {
-      rl_callback_read_char();
-    } else if (errno != EINTR) {
-      rl_callback_handler_remove();
-      return {Input::End, {}};
-    } else if (InterruptCatcher::interrupted()) {
-      // As a shell does: the half-typed line is dropped and a fresh prompt follows.
-      rl_free_line_state();
-      rl_callback_sigcleanup();
-      rl_callback_handler_remove();
-      std::fputs("^C\n", rl_outstream);
-      return {Input::Interrupted, {}};
-    } else if (InterruptCatcher::resized()) {
-      rl_resize_terminal();
+    switch (waitForInput(fileno(rl_instream))) {
+      case Wait::Ready:
+        rl_callback_read_char();
+        break;
+      case Wait::Resized:
+        rl_resize_terminal();
+        break;
+      case Wait::Interrupted:
+        // As a shell does: the half-typed line is dropped and a fresh prompt follows.
+        rl_free_line_state();
+        rl_callback_sigcleanup();
+        rl_callback_handler_remove();
+        std::fputs("^C\n", rl_outstream);
+        return {Input::Interrupted, {}};
+      case Wait::Failed:
+        rl_callback_handler_remove();
+        return {Input::End, {}};
     }
   }
   if (gInput->kind == Input::Line) remember(gInput->text);

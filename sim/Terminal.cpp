@@ -5,7 +5,10 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/select.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace sim {
@@ -36,12 +39,13 @@ extern "C" void onResize(int) { gResized = 1; }
 struct sigaction gPreviousInterrupt;
 struct sigaction gPreviousResize;
 
-// Without SA_RESTART, so that a signal ends the wait for input.
+// With SA_RESTART: the one wait a signal must end is waitForInput's pselect, which it always
+// ends; other calls carry on.
 void catchSignal(int signal, void (*handler)(int), struct sigaction& previous) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
+  action.sa_flags = SA_RESTART;
   sigaction(signal, &action, &previous);
 }
 #else
@@ -87,6 +91,38 @@ InterruptCatcher::~InterruptCatcher() {
 
 bool InterruptCatcher::interrupted() { return takeFlag(gInterrupted); }
 
-bool InterruptCatcher::resized() { return takeFlag(gResized); }
+#ifndef _WIN32
+Wait waitForInput(int fd) {
+  // The signals stay blocked but during pselect, which unblocks them atomically: one that
+  // comes between the check of the flags and the wait still ends the wait.
+  sigset_t signals;
+  sigset_t during;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &signals, &during);
+  Wait result = Wait::Failed;
+  for (;;) {
+    if (takeFlag(gInterrupted)) {
+      result = Wait::Interrupted;
+      break;
+    }
+    if (takeFlag(gResized)) {
+      result = Wait::Resized;
+      break;
+    }
+    fd_set input;
+    FD_ZERO(&input);
+    FD_SET(fd, &input);
+    if (pselect(fd + 1, &input, nullptr, nullptr, nullptr, &during) > 0) {
+      result = Wait::Ready;
+      break;
+    }
+    if (errno != EINTR) break;
+  }
+  sigprocmask(SIG_SETMASK, &during, nullptr);
+  return result;
+}
+#endif
 
 }  // namespace sim

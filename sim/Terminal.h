@@ -10,9 +10,9 @@ namespace sim {
 // to standard error. Chosen on the first call; the stream belongs to the process.
 std::FILE* promptStream();
 
-// While one lives, Ctrl-C (SIGINT) no longer ends the process: it is recorded, and it
-// interrupts a wait for input (a read or poll then fails with EINTR). One at a time; the
-// previous handling comes back when it is destroyed.
+// While one lives, Ctrl-C (SIGINT) no longer ends the process: it is recorded, and it ends a
+// waitForInput() (or, on Windows, a read of standard input). One at a time; the previous
+// handling comes back when it is destroyed.
 class InterruptCatcher {
  public:
   InterruptCatcher();
@@ -20,10 +20,20 @@ class InterruptCatcher {
   InterruptCatcher(const InterruptCatcher&) = delete;
   InterruptCatcher& operator=(const InterruptCatcher&) = delete;
 
-  // True once for each Ctrl-C since the last call.
+  // True once for each Ctrl-C since the last call (or waitForInput() that reported it).
   static bool interrupted();
-  // True once for each change of the terminal's size since the last call (never on Windows).
-  static bool resized();
 };
+
+#ifndef _WIN32
+enum class Wait {
+  Ready,        // the file has input to read
+  Interrupted,  // Ctrl-C, during the wait or since the last one
+  Resized,      // the terminal changed size
+  Failed,       // the file cannot be waited on
+};
+// Waits until `fd` has input to read, or until a signal an InterruptCatcher records arrives;
+// a Ctrl-C that came before the call ends it at once, so none is lost between two waits.
+Wait waitForInput(int fd);
+#endif
 
 }  // namespace sim

@@ -167,7 +167,7 @@ TEST_F(PromptTerminalTest, CtrlCAbandonsTheLineBeingTypedAndTheSessionGoesOn) {
   session.type("echo half");
   ASSERT_TRUE(session.waitFor("echo half"));
   session.type(kCtrlC);
-  ASSERT_TRUE(session.waitFor(kPrompt)) << "no fresh prompt after Ctrl-C";
+  ASSERT_TRUE(session.waitFor(kPrompt)) << "no fresh prompt after Ctrl-C:\n" << session.shown();
   session.type("echo whole\r");
   ASSERT_TRUE(session.waitFor("sim: whole")) << "the process did not survive Ctrl-C";
   EXPECT_EQ(session.shown().find("half echo"), std::string::npos);
