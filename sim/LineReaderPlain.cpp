@@ -31,6 +31,7 @@ LineReader::Input LineReader::read(const std::string& prompt) {
     std::fputs("\n", promptStream());
     return {Input::Interrupted, {}};
   }
+  std::fputs("\n", promptStream());  // Ctrl-D left the cursor after the prompt
   return {Input::End, {}};
 }
 

@@ -17,16 +17,16 @@ constexpr const char* kPrompt = "scorewarp> ";
 }  // namespace
 
 void runPrompt(Simulator& simulator) {
-  std::FILE* terminal = promptStream();
   std::fputs("Scorewarp simulated host. Type \"help\" for commands, \"quit\" or Ctrl-D to leave.\n",
-             terminal);
+             promptStream());
   InterruptCatcher interrupts;
   LineReader reader([&simulator](std::string_view before, std::string_view word) {
     return complete(simulator.console(), before, word);
   });
   for (;;) {
+    // Ctrl-D ends the session as quit does.
     const LineReader::Input input = reader.read(kPrompt);
-    if (input.kind == LineReader::Input::End) break;
+    if (input.kind == LineReader::Input::End) return;
     if (input.kind == LineReader::Input::Interrupted) continue;
     const std::string& line = input.text;
     if (line == "quit" || line == "exit") return;
@@ -34,7 +34,6 @@ void runPrompt(Simulator& simulator) {
     // A Ctrl-C while the line ran has nothing left to abandon.
     InterruptCatcher::interrupted();
   }
-  std::fputs("\n", terminal);  // Ctrl-D left the cursor after the prompt
 }
 
 }  // namespace sim
