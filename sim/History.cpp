@@ -4,8 +4,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "Error.h"
-
 namespace sim {
 
 namespace {
@@ -33,12 +31,13 @@ std::filesystem::path historyFile() {
   return historyFile(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
 }
 
-void prepareHistoryFile(const std::filesystem::path& file) {
+std::string prepareHistoryFile(const std::filesystem::path& file) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) throw Error("cannot create " + file.parent_path().string() + ": " + ec.message());
+  if (ec) return "cannot create " + file.parent_path().string() + ": " + ec.message();
   std::ofstream touch(file, std::ios::app);
-  if (!touch) throw Error("cannot write " + file.string());
+  if (!touch) return "cannot write " + file.string();
+  return {};
 }
 
 }  // namespace sim

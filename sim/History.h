@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace sim {
 
@@ -14,7 +15,8 @@ std::filesystem::path historyFile(const char* xdgStateHome, const char* home);
 std::filesystem::path historyFile();
 
 // Creates the folders of `file` and the file itself when they are missing, so that lines can
-// be appended to it. Throws sim::Error naming the file and the reason when it cannot.
-void prepareHistoryFile(const std::filesystem::path& file);
+// be appended to it. Returns why it cannot, naming the file, or nothing when the file is ready:
+// a history that cannot be kept is a warning, never a failure of the session.
+std::string prepareHistoryFile(const std::filesystem::path& file);
 
 }  // namespace sim

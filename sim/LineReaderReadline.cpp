@@ -9,7 +9,6 @@
 #include <iostream>
 #include <optional>
 
-#include "Error.h"
 #include "History.h"
 #include "LineReader.h"
 #include "Terminal.h"
@@ -82,10 +81,8 @@ LineReader::LineReader(Completer completer) : completer_(std::move(completer)) {
   using_history();
   gHistoryFile = historyFile().string();
   if (gHistoryFile.empty()) return;
-  try {
-    prepareHistoryFile(gHistoryFile);
-  } catch (const Error& e) {
-    historyLost(e.what());
+  if (std::string problem = prepareHistoryFile(gHistoryFile); !problem.empty()) {
+    historyLost(problem);
     return;
   }
   if (int error = read_history(gHistoryFile.c_str()); error != 0) {
