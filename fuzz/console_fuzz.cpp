@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (host.backend().liveReferences() != 0) std::abort();
   }
   // A fuzzed line may have unloaded the plug-in; the next input starts with it loaded again.
-  if (!host.loaded() && !host.load(SCOREWARP_PLUGIN_PATH)) std::abort();
+  if (!host.loaded()) host.load(SCOREWARP_PLUGIN_PATH);  // throws, ending the run, if it cannot
   return 0;
 }

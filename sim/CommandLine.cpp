@@ -31,6 +31,7 @@ bool runScript(Simulator& simulator, std::istream& in, const std::string& name) 
   for (int number = 1; std::getline(in, line); ++number) {
     simulator.console().setLocation(name + ":" + std::to_string(number));
     ok = simulator.runLine(line) && ok;
+    if (simulator.quitRequested()) break;
   }
   simulator.console().setLocation({});
   return ok;
@@ -132,7 +133,12 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   }
 
   Simulator simulator(out, err, {.trace = options->trace});
-  if (!simulator.load(plugin)) return kExitCannotStart;
+  try {
+    simulator.load(plugin);
+  } catch (const Error& e) {
+    simulator.console().error(e.what());
+    return kExitCannotStart;
+  }
 
   bool ok = true;
   if (options->sources.empty()) {

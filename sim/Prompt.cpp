@@ -42,8 +42,8 @@ bool runPrompt(Simulator& simulator) {
   bool ok = true;
   std::string line;
   while (readLine(line)) {
-    if (line == "quit" || line == "exit") break;
     ok = simulator.runLine(line) && ok;
+    if (simulator.quitRequested()) break;
   }
   std::cout << '\n';
   return ok;
