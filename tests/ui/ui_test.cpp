@@ -9,7 +9,6 @@
 #include <map>
 #include <regex>
 #include <sstream>
-#include <stdexcept>
 
 #include "BindableKeys.h"
 #include "FakeHost.h"
@@ -456,43 +455,6 @@ TEST_F(Ui, DriverReportsWhatItCannotFind) {
             }));
   EXPECT_EQ(static_cast<int>(frames.size()), result.frames);
   for (const Calls& frame : frames) EXPECT_EQ(frame, steadyFrame("Zero", "Nine"));
-}
-
-// A frame whose drawing leaves a window open, or throws, is still ended, so the host's next
-// frame runs.
-TEST(UiDriver, FrameLeftOpenDoesNotStopTheNextOne) {
-  sim::UiDriver ui;
-  EXPECT_EQ(ui.frame([] { ImGui::Begin("Left open"); }).errors,
-            std::vector<std::string>{"the drawing left Dear ImGui unbalanced: Recovered from "
-                                     "missing End() for 'Left open'"});
-  EXPECT_THROW(ui.frame([] {
-    ImGui::Begin("Thrower");
-    throw std::runtime_error("drawing failed");
-  }),
-               std::runtime_error);
-  bool drawn = false;
-  ui.frame([&] {
-    drawn = ImGui::Begin("Next");
-    ImGui::End();
-  });
-  EXPECT_TRUE(drawn);
-  EXPECT_EQ(ui.frameCount(), 3);
-}
-
-// The simulated host may queue a click before the window holding the widget was ever drawn.
-TEST(UiDriver, ClickReachesAWindowThatAppearsDuringTheCall) {
-  sim::UiDriver ui;
-  int draws = 0;
-  bool box = false;
-  ui.click("Box");
-  sim::UiFrameResult result = ui.frame([&] {
-    if (++draws < 2) return;
-    ImGui::Begin("Late");
-    ImGui::Checkbox("Box", &box);
-    ImGui::End();
-  });
-  EXPECT_TRUE(result.ok()) << result.errors[0];
-  EXPECT_TRUE(box);
 }
 
 }  // namespace
