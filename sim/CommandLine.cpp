@@ -28,10 +28,9 @@ std::string defaultPluginPath() {
 bool runScript(Simulator& simulator, std::istream& in, const std::string& name) {
   bool ok = true;
   std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (int number = 1; !simulator.quitRequested() && std::getline(in, line); ++number) {
     simulator.console().setLocation(name + ":" + std::to_string(number));
     ok = simulator.runLine(line) && ok;
-    if (simulator.quitRequested()) break;
   }
   simulator.console().setLocation({});
   return ok;

@@ -41,9 +41,8 @@ bool runPrompt(Simulator& simulator) {
       << "Scorewarp simulated host. Type \"help\" for commands, \"quit\" or Ctrl-D to leave.\n";
   bool ok = true;
   std::string line;
-  while (readLine(line)) {
+  while (!simulator.quitRequested() && readLine(line)) {
     ok = simulator.runLine(line) && ok;
-    if (simulator.quitRequested()) break;
   }
   std::cout << '\n';
   return ok;
