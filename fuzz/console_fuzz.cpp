@@ -14,9 +14,11 @@ namespace {
 // are torn down first, and a host must not call into a library after that.
 sim::Simulator& simulator() {
   static auto* sink = new std::ostringstream;
-  static auto* instance = new sim::Simulator(*sink, *sink, {});
-  static const bool loaded = instance->load(SCOREWARP_PLUGIN_PATH);
-  if (!loaded) std::abort();
+  static auto* instance = [] {
+    auto* host = new sim::Simulator(*sink, *sink, {});
+    host->load(SCOREWARP_PLUGIN_PATH);  // throws, ending the run, if it cannot
+    return host;
+  }();
   sink->str("");
   return *instance;
 }
