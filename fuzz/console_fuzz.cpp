@@ -14,9 +14,11 @@ namespace {
 // are torn down first, and a host must not call into a library after that.
 sim::Simulator& simulator() {
   static auto* sink = new std::ostringstream;
-  static auto* instance = new sim::Simulator(*sink, *sink, {});
-  static const bool loaded = instance->load(SCOREWARP_PLUGIN_PATH);
-  if (!loaded) std::abort();
+  static auto* instance = [] {
+    auto* host = new sim::Simulator(*sink, *sink, {});
+    host->load(SCOREWARP_PLUGIN_PATH);  // throws, ending the run, if it cannot
+    return host;
+  }();
   sink->str("");
   return *instance;
 }
@@ -34,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (host.backend().liveReferences() != 0) std::abort();
   }
   // A fuzzed line may have unloaded the plug-in; the next input starts with it loaded again.
-  if (!host.loaded() && !host.load(SCOREWARP_PLUGIN_PATH)) std::abort();
+  if (!host.loaded()) host.load(SCOREWARP_PLUGIN_PATH);  // throws, ending the run, if it cannot
   return 0;
 }

@@ -2,17 +2,28 @@
 
 #include "actions.h"
 
-// Declared in this order so that at library teardown sharedCvarManager is released first and
-// instanceHandle second. Both are constant-initialised: no code runs for them at load.
+// Module state. Declared in this order so that at library teardown sharedCvarManager is
+// released first and instanceHandle second. All are constant-initialised: no code runs for
+// them at load.
+namespace {
+// The library's one instance. Its stored pointer is the instance's BakkesModPlugin part, which
+// is also the instance's own address; its deleter destroys the whole ScorewarpPlugin.
 std::shared_ptr<BakkesModPlugin> instanceHandle;
+}  // namespace
 std::shared_ptr<CVarManagerWrapper> sharedCvarManager;
 bool pluginEnabled = false;
 
 extern "C" {
 
 const PluginInfo exports = {
-    kHostRevision, __FILE__, "ScorewarpPlugin", "Scorewarp Plugin",
-    "1.0.0.91",    3,        &getPlugin,        &deleteMe,
+    .hostRevision = kHostRevision,
+    .sourcePath = __FILE__,
+    .typeName = names::kTypeName,
+    .displayName = names::kDisplayName,
+    .versionText = "1.0.0.91",
+    .hostCategory = 3,
+    .factoryEntry = &getPlugin,
+    .teardownEntry = &deleteMe,
 };
 
 std::shared_ptr<BakkesModPlugin>* getPlugin() {
@@ -42,24 +53,25 @@ void onPluginEnabledChanged(std::string /*oldValue*/, CVarWrapper variable) {
 void ScorewarpPlugin::onLoad() {
   sharedCvarManager = cvarManager;
   cvarManager->log("Plugin loaded!");
-  cvarManager->setBind("Zero", "scorewarp");
-  cvarManager->setBind("Nine", "toggle_camera");
+  cvarManager->setBind(names::kScorewarpDefaultKey, names::kScorewarpCommand);
+  cvarManager->setBind(names::kCameraDefaultKey, names::kToggleCameraCommand);
+  // The descriptions are user-visible texts, kept as they are ("Cmaera" included).
   cvarManager
-      ->registerCvar("plugin_enabled", "0", "Enable the Plugin", false, true, 0.0f, true, 1.0f,
-                     true)
+      ->registerCvar(names::kEnabledVariable, "0", "Enable the Plugin", false, true, 0.0f, true,
+                     1.0f, true)
       .addOnValueChanged(&onPluginEnabledChanged);
-  cvarManager->registerCvar("plugin_bind", "Zero", "Bind the Scorewarp", false, false, 0.0f, false,
-                            0.0f, true);
-  cvarManager->registerCvar("camera_bind", "Nine", "Bind the Cmaera Toggle", false, false, 0.0f,
-                            false, 0.0f, true);
+  cvarManager->registerCvar(names::kScorewarpKeyVariable, names::kScorewarpDefaultKey,
+                            "Bind the Scorewarp", false, false, 0.0f, false, 0.0f, true);
+  cvarManager->registerCvar(names::kCameraKeyVariable, names::kCameraDefaultKey,
+                            "Bind the Cmaera Toggle", false, false, 0.0f, false, 0.0f, true);
   const ActionContext context{&cvarManager, &gameWrapper};
   registerScorewarpCommand(context);
   registerToggleCameraCommand(context);
 }
 
 void ScorewarpPlugin::onUnload() {
-  CVarWrapper pluginBind = cvarManager->getCvar("plugin_bind");
-  CVarWrapper cameraBind = cvarManager->getCvar("camera_bind");
+  CVarWrapper pluginBind = cvarManager->getCvar(names::kScorewarpKeyVariable);
+  CVarWrapper cameraBind = cvarManager->getCvar(names::kCameraKeyVariable);
   if (!pluginBind || !cameraBind) return;
   std::string scorewarpKey = pluginBind.getStringValue();
   std::string cameraKey = cameraBind.getStringValue();

@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "ScorewarpPlugin.h"
+#include "names.h"
 
 namespace {
 
@@ -27,17 +29,21 @@ struct fmt::formatter<Coordinate> : fmt::formatter<std::string_view> {
   }
 };
 
+// The handlers are the library's own: the host reaches them only through the commands.
+static void onScorewarpCommand(const ActionContext& context, std::vector<std::string> words);
+static void onToggleCameraCommand(const ActionContext& context, std::vector<std::string> words);
+
 void registerScorewarpCommand(const ActionContext& context) {
   (*context.cvarManager)
       ->registerNotifier(
-          "scorewarp",
+          names::kScorewarpCommand,
           [context](std::vector<std::string> words) {
             onScorewarpCommand(context, std::move(words));
           },
           "Puts the ball in the goal", 0);
 }
 
-void onScorewarpCommand(const ActionContext& context, std::vector<std::string> /*words*/) {
+static void onScorewarpCommand(const ActionContext& context, std::vector<std::string> /*words*/) {
   if (!pluginEnabled) return;
   const std::shared_ptr<GameWrapper>& game = *context.gameWrapper;
   if (!game->IsInFreeplay() && !game->IsInCustomTraining()) return;
@@ -62,14 +68,15 @@ void onScorewarpCommand(const ActionContext& context, std::vector<std::string> /
 void registerToggleCameraCommand(const ActionContext& context) {
   (*context.cvarManager)
       ->registerNotifier(
-          "toggle_camera",
+          names::kToggleCameraCommand,
           [context](std::vector<std::string> words) {
             onToggleCameraCommand(context, std::move(words));
           },
           "toggle between DirectorCam and POVCam", 0);
 }
 
-void onToggleCameraCommand(const ActionContext& context, std::vector<std::string> /*words*/) {
+static void onToggleCameraCommand(const ActionContext& context,
+                                  std::vector<std::string> /*words*/) {
   if (!pluginEnabled) return;
   (*context.cvarManager)->executeCommand("toggle cl_goalreplay_pov 0 1", true);
 }

@@ -1,10 +1,18 @@
 #pragma once
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "pluginsdk/plugin.h"
+
+// Module state the command handlers read. Both live as long as the library: a new instance in
+// the same library sees them as the last one left them.
+
+// The console, copied by onLoad as its first step and never cleared, for the scorewarp
+// command's log lines.
+extern std::shared_ptr<CVarManagerWrapper> sharedCvarManager;
+// plugin_enabled's bool value, as its change callback last wrote it; false until then. While it
+// is false, both commands do nothing.
+extern bool pluginEnabled;
 
 // What the two command handlers reach at the moment they run: the instance's own console and
 // game handles, by address. No reference is taken, so a handler is valid only while the
@@ -14,11 +22,14 @@ struct ActionContext {
   std::shared_ptr<GameWrapper>* gameWrapper;
 };
 
-// `scorewarp`: while enabled, in freeplay or custom training, puts the first game ball on
-// goal 1 with the velocity of a shot from where it was towards that goal.
+// Registers `scorewarp`: while enabled, in freeplay or custom training, it logs "TEST" and the
+// target's coordinates, then puts the first game ball on goal 1 with the velocity of a shot
+// from where the ball was towards the target. It does nothing, and logs nothing, while
+// disabled, in another mode, or when the server, its first car or its first ball is missing.
+// Its words are ignored.
 void registerScorewarpCommand(const ActionContext& context);
-void onScorewarpCommand(const ActionContext& context, std::vector<std::string> words);
 
-// `toggle_camera`: while enabled, toggles the goal-replay point of view between 0 and 1.
+// Registers `toggle_camera`: while enabled, runs `toggle cl_goalreplay_pov 0 1`, switching the
+// goal-replay point of view between the director's and the player's. Does nothing while
+// disabled. Its words are ignored.
 void registerToggleCameraCommand(const ActionContext& context);
-void onToggleCameraCommand(const ActionContext& context, std::vector<std::string> words);

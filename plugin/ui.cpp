@@ -1,11 +1,16 @@
 // The settings panel and the plug-in window, drawn with Dear ImGui into the host's context.
-#include "ui.h"
-
 #include <imgui.h>
+
+#include <cstdint>
+#include <iterator>
+#include <string_view>
 
 #include "ScorewarpPlugin.h"
 
-const char* const bindableKeys[kBindableKeyCount] = {
+namespace {
+
+// The key names both key selectors offer, in the host's spelling; there is no row for F10.
+constexpr const char* bindableKeys[] = {
     "One",
     "Two",
     "Three",
@@ -45,11 +50,26 @@ const char* const bindableKeys[kBindableKeyCount] = {
     "XboxTypeS_Y",
     "XboxTypeS_A",
 };
+constexpr int kBindableKeyCount = static_cast<int>(std::size(bindableKeys));
 
-std::int32_t scorewarpKeyIndex = 9;
-std::int32_t cameraKeyIndex = 8;
+// The row of `key` in bindableKeys; -1 when there is none.
+constexpr std::int32_t rowOf(std::string_view key) {
+  for (int row = 0; row < kBindableKeyCount; ++row) {
+    if (bindableKeys[row] == key) return row;
+  }
+  return -1;
+}
 
-namespace {
+// The selectors start on the keys onLoad binds, so the panel's first frame keeps those binds.
+constexpr std::int32_t kScorewarpDefaultRow = rowOf(names::kScorewarpDefaultKey);
+constexpr std::int32_t kCameraDefaultRow = rowOf(names::kCameraDefaultKey);
+static_assert(kScorewarpDefaultRow >= 0 && kCameraDefaultRow >= 0,
+              "a key bound at load must be a row of the key selectors");
+
+// The rows the two selectors show. Module state: they outlive any one instance and change only
+// through the selectors, so they always index bindableKeys.
+std::int32_t scorewarpKeyIndex = kScorewarpDefaultRow;
+std::int32_t cameraKeyIndex = kCameraDefaultRow;
 
 // Removes the bind of the key selected before the selector, draws the selector, then binds the
 // key selected after it, so a row picked in this frame takes effect at once.
@@ -63,9 +83,10 @@ void keySelector(CVarManagerWrapper& console, const char* label, std::int32_t& i
 }  // namespace
 
 // Each frame re-asserts both binds and writes the selected keys into plugin_bind and
-// camera_bind, so the binds removed at unload are the ones this panel made.
+// camera_bind, so the binds removed at unload are the ones this panel made. The labels and
+// texts are user-visible and kept as they are.
 void ScorewarpPlugin::drawSettings() {
-  CVarWrapper enabled = cvarManager->getCvar("plugin_enabled");
+  CVarWrapper enabled = cvarManager->getCvar(names::kEnabledVariable);
   if (!enabled) return;
   bool enabledFlag = enabled.getBoolValue();
 
@@ -73,21 +94,22 @@ void ScorewarpPlugin::drawSettings() {
   if (ImGui::Checkbox("Enable plugin", &enabledFlag)) enabled.setValue(enabledFlag ? 1 : 0);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Enable/Disable Plugin");
 
-  keySelector(*cvarManager, "Select key binding for Scorewarp", scorewarpKeyIndex, "scorewarp");
+  keySelector(*cvarManager, "Select key binding for Scorewarp", scorewarpKeyIndex,
+              names::kScorewarpCommand);
   keySelector(*cvarManager, "Select key binding for Camera Toggle", cameraKeyIndex,
-              "toggle_camera");
+              names::kToggleCameraCommand);
 
   ImGui::TextUnformatted("(Check out the Bindings-Tab to not overwrite any active bindings)");
 
-  CVarWrapper pluginBind = cvarManager->getCvar("plugin_bind");
-  CVarWrapper cameraBind = cvarManager->getCvar("camera_bind");
+  CVarWrapper pluginBind = cvarManager->getCvar(names::kScorewarpKeyVariable);
+  CVarWrapper cameraBind = cvarManager->getCvar(names::kCameraKeyVariable);
   if (pluginBind && cameraBind) {
     pluginBind.setValue(std::string(bindableKeys[scorewarpKeyIndex]));
     cameraBind.setValue(std::string(bindableKeys[cameraKeyIndex]));
   }
 }
 
-std::string ScorewarpPlugin::settingsName() { return "ScorewarpPlugin"; }
+std::string ScorewarpPlugin::settingsName() { return names::kTypeName; }
 
 void ScorewarpPlugin::setUiContext(std::uintptr_t context) {
   ImGui::SetCurrentContext(reinterpret_cast<ImGuiContext*>(context));
@@ -104,7 +126,7 @@ void ScorewarpPlugin::drawWindow() {
   cvarManager->executeCommand("togglemenu " + menuKey(), true);
 }
 
-std::string ScorewarpPlugin::menuKey() { return "Scorewarp_Plugin"; }
+std::string ScorewarpPlugin::menuKey() { return names::kMenuKey; }
 
 std::string ScorewarpPlugin::titleText() { return windowTitle; }
 

@@ -109,6 +109,17 @@ void hostStep(Subject& s, std::string_view what, std::string_view context,
   require(added <= 0, fmt::format("{} left {} handle(s) held", what, added));
 }
 
+// Loads the plug-in as a step of hostStep: a refusal is reported as the console would.
+bool loadStep(Subject& s) {
+  try {
+    s.simulator->load(s.path);
+    return true;
+  } catch (const Error& e) {
+    s.simulator->console().error(e.what());
+    return false;
+  }
+}
+
 void requireCleanUnload(Subject& s, std::string_view what) {
   const Simulator::UnloadReport& report = s.simulator->lastUnload();
   require(report.handlesHeld == 0,
@@ -215,7 +226,7 @@ std::string checkInterfaces(Subject& s) {
 std::string checkLoad(Subject& s) {
   s.closeLibrary();
   s.simulator = std::make_unique<Simulator>(s.out, s.err, Simulator::Options{});
-  hostStep(s, "onLoad", "", [&] { return s.simulator->load(s.path); });
+  hostStep(s, "onLoad", "", [&] { return loadStep(s); });
   return {};
 }
 
@@ -278,7 +289,7 @@ std::string checkReload(Subject& s) {
     dlclose(resident);
     throw CheckFailed("the library stayed in memory after unload");
   }
-  hostStep(s, "the second onLoad", "", [&] { return simulator.load(s.path); });
+  hostStep(s, "the second onLoad", "", [&] { return loadStep(s); });
   simulator.unload();
   requireCleanUnload(s, "the second unload");
   return {};

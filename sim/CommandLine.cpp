@@ -29,7 +29,7 @@ std::string defaultPluginPath() {
 bool runScript(Simulator& simulator, std::istream& in, const std::string& name) {
   bool ok = true;
   std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (int number = 1; !simulator.quitRequested() && std::getline(in, line); ++number) {
     simulator.console().setLocation(name + ":" + std::to_string(number));
     ok = simulator.runLine(line) && ok;
   }
@@ -71,7 +71,12 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   }
 
   Simulator simulator(out, err, {.trace = options.trace});
-  if (!simulator.load(plugin)) return kExitCannotStart;
+  try {
+    simulator.load(plugin);
+  } catch (const Error& e) {
+    simulator.console().error(e.what());
+    return kExitCannotStart;
+  }
 
   bool ok = true;
   const bool prompting = options.sources.empty() && interactive;

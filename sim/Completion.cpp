@@ -35,7 +35,7 @@ class Matches {
     }
   }
   void addNames(const Console& console) {
-    for (const auto& command : console.commandList()) add(command.first);
+    for (const auto& [name, command] : console.commands()) add(name);
     addVariables(console);
   }
   Completions done() && {

@@ -47,9 +47,11 @@ void Console::error(std::string_view text) {
 }
 
 bool Console::addCommand(const std::string& name, std::string description, CommandHandler handler,
-                         Owner owner) {
+                         Owner owner, std::string usage) {
   if (name.empty() || commands_.contains(name) || variables_.contains(name)) return false;
-  commands_.emplace(name, Command{std::move(description), std::move(handler), owner});
+  if (usage.empty()) usage = name;
+  commands_.emplace(name,
+                    Command{std::move(usage), std::move(description), std::move(handler), owner});
   return true;
 }
 
@@ -57,10 +59,9 @@ void Console::removeCommands(Owner owner) {
   std::erase_if(commands_, [owner](const auto& entry) { return entry.second.owner == owner; });
 }
 
-std::vector<std::pair<std::string, std::string>> Console::commandList() const {
-  std::vector<std::pair<std::string, std::string>> list;
-  for (const auto& [name, command] : commands_) list.emplace_back(name, command.description);
-  return list;
+const Console::Command* Console::findCommand(const std::string& name) const {
+  auto found = commands_.find(name);
+  return found == commands_.end() ? nullptr : &found->second;
 }
 
 std::vector<std::string> Console::commandsOf(Owner owner) const {
@@ -101,20 +102,16 @@ std::vector<const Console::Variable*> Console::variableList() const {
   return list;
 }
 
-bool Console::setVariable(const std::string& name, std::string_view text) {
+void Console::setVariable(const std::string& name, std::string_view text) {
   Variable* variable = findVariable(name);
-  if (variable == nullptr) {
-    error(fmt::format("no variable {}", pluginsdk::quoted(name)));
-    return false;
-  }
+  if (variable == nullptr) throw Error(fmt::format("no variable {}", pluginsdk::quoted(name)));
   if (!variable->numeric()) {
     store(*variable, std::string(text));
-    return true;
+    return;
   }
   std::optional<float> number = parseNumber(text);
   if (!number) {
-    error(fmt::format("{} takes a number, not {}", name, pluginsdk::quoted(text)));
-    return false;
+    throw Error(fmt::format("{} takes a number, not {}", name, pluginsdk::quoted(text)));
   }
   const pluginsdk::CVarDefinition& d = variable->definition;
   float clamped = *number;
@@ -124,7 +121,6 @@ bool Console::setVariable(const std::string& name, std::string_view text) {
     reply(fmt::format("{} = {} (clamped from {})", name, numberText(clamped), numberText(*number)));
   }
   store(*variable, numberText(clamped));
-  return true;
 }
 
 void Console::store(Variable& variable, std::string value) {
@@ -152,13 +148,9 @@ bool Console::boolValue(const Variable& variable) {
   return number && *number != 0.0f;
 }
 
-bool Console::setBind(const std::string& key, const std::string& line) {
-  if (!isKeyName(key)) {
-    error(fmt::format("{} is not a key name", pluginsdk::quoted(key)));
-    return false;
-  }
+void Console::setBind(const std::string& key, const std::string& line) {
+  if (!isKeyName(key)) throw Error(fmt::format("{} is not a key name", pluginsdk::quoted(key)));
   binds_[key] = line;
-  return true;
 }
 
 void Console::removeBind(const std::string& key) { binds_.erase(key); }
@@ -185,29 +177,39 @@ void Console::execute(const std::vector<std::string>& words) {
     error(fmt::format("{}: commands nested too deeply", words[0]));
     return;
   }
+  // A command's failure is reported with the command's name in front; a variable line's
+  // refusal names the variable itself.
+  const bool command = commands_.contains(words[0]);
+  ++depth_;
+  // The one place where a failure of a line is caught and reported.
+  try {
+    run(words);
+  } catch (const PlainError& e) {
+    error(e.what());
+  } catch (const std::exception& e) {
+    error(command ? fmt::format("{}: {}", words[0], e.what()) : e.what());
+  }
+  --depth_;
+}
+
+void Console::run(const std::vector<std::string>& words) {
   const std::string& name = words[0];
   std::vector<std::string> args(words.begin() + 1, words.end());
-  ++depth_;
   if (auto command = commands_.find(name); command != commands_.end()) {
     // A copy: the handler may remove commands, this one included.
     CommandHandler handler = command->second.handler;
-    try {
-      handler(args);
-    } catch (const std::exception& e) {
-      error(fmt::format("{}: {}", name, e.what()));
-    }
+    handler(args);
   } else if (Variable* variable = findVariable(name)) {
     if (args.empty()) {
       reply(fmt::format("{} = {}", name, variable->value));
     } else if (args.size() == 1) {
       setVariable(name, args[0]);
     } else {
-      error(fmt::format("{} takes one value; quote a value with blanks", name));
+      throw Error(fmt::format("{} takes one value; quote a value with blanks", name));
     }
   } else {
-    error(fmt::format("unknown command or variable {}", pluginsdk::quoted(name)));
+    throw Error(fmt::format("unknown command or variable {}", pluginsdk::quoted(name)));
   }
-  --depth_;
 }
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Error.h"
 #include "pluginsdk/Backend.h"
 
 namespace sim {
@@ -17,6 +18,13 @@ namespace sim {
 using Owner = int;
 inline constexpr Owner kHostOwner = 0;
 
+// A command's failure whose message says everything by itself (a usage line, a plug-in that
+// cannot load): the line runner prints it without the command's name in front.
+class PlainError : public Error {
+ public:
+  using Error::Error;
+};
+
 // The host console: variables with bounds and change callbacks, commands, key binds, and the
 // running of console lines. Everything it prints goes to two streams: the console itself (log
 // lines and the host's `sim: ` replies) and errors.
@@ -25,6 +33,13 @@ class Console {
   using CommandHandler = std::function<void(const std::vector<std::string>& args)>;
   // Called after each change of a variable's value, with the value it had before.
   using ChangeCallback = std::function<void(const std::string& oldValue)>;
+
+  struct Command {
+    std::string usage;  // the command's words as `help` shows them, e.g. "press KEY"
+    std::string description;
+    CommandHandler handler;
+    Owner owner;
+  };
 
   struct Variable {
     pluginsdk::CVarDefinition definition;
@@ -40,7 +55,8 @@ class Console {
   void log(std::string_view line);
   // A reply of the host: `sim: ` and the text.
   void reply(std::string_view text);
-  // An error message on the error stream; the line being run counts as failed.
+  // An error message on the error stream; the line being run counts as failed. Called by the
+  // line runner for what a command threw, and by the host where a plug-in's call is refused.
   void error(std::string_view text);
   // Where the line being run comes from ("demo.sim:12"), put in front of error messages.
   void setLocation(std::string location) { location_ = std::move(location); }
@@ -48,13 +64,16 @@ class Console {
   std::ostream& err() { return err_; }
 
   // ---- Commands
-  // False (and nothing changes) when a command or variable of that name exists.
+  // False (and nothing changes) when a command or variable of that name exists. `usage` is
+  // what `help` shows for it; empty means the bare name.
   bool addCommand(const std::string& name, std::string description, CommandHandler handler,
-                  Owner owner);
+                  Owner owner, std::string usage = {});
   void removeCommands(Owner owner);
   bool hasCommand(const std::string& name) const { return commands_.contains(name); }
-  // Name and description of each command, sorted by name.
-  std::vector<std::pair<std::string, std::string>> commandList() const;
+  // The command of that name; null when there is none. Valid until commands are removed.
+  const Command* findCommand(const std::string& name) const;
+  // Every command by name, sorted.
+  const std::map<std::string, Command>& commands() const { return commands_; }
   // Names of the commands that `owner` registered, sorted.
   std::vector<std::string> commandsOf(Owner owner) const;
 
@@ -68,16 +87,17 @@ class Console {
   std::vector<const Variable*> variableList() const;
   // Sets the value from text, as typed in the console: a numeric variable refuses text that is
   // not a number and clamps a number to its bounds. Calls the change callbacks after the value
-  // is stored. False (after an error message) when refused.
-  bool setVariable(const std::string& name, std::string_view text);
+  // is stored. Throws Error, changing nothing, when there is no such variable or the text is
+  // refused.
+  void setVariable(const std::string& name, std::string_view text);
   void addChangeCallback(const std::string& name, Owner owner, ChangeCallback callback);
   void removeChangeCallbacks(Owner owner);
   // Value as a bool: a number other than zero. Text that is no number is false.
   static bool boolValue(const Variable& variable);
 
   // ---- Binds (key name -> console line). Key names and lines are data: binding runs nothing.
-  // False (after an error message) when `key` is not a host key name.
-  bool setBind(const std::string& key, const std::string& line);
+  // Throws Error, changing nothing, when `key` is not a host key name.
+  void setBind(const std::string& key, const std::string& line);
   // Removes the bind of `key`; nothing happens for a key without one or a name that is no key.
   void removeBind(const std::string& key);
   const std::map<std::string, std::string>& binds() const { return binds_; }
@@ -86,21 +106,19 @@ class Console {
   // Runs one line typed by the user or read from a script. False when the line, or anything
   // it ran in turn, failed (each failure has printed its message).
   bool runLine(std::string_view line);
-  // Runs a line from inside another: a bound key's line, a command the plug-in asks for.
+  // Runs a line from inside another: a bound key's line, a command the plug-in asks for. A
+  // failure is reported here and fails the line being run; nothing is thrown.
   void execute(std::string_view line);
   void execute(const std::vector<std::string>& words);
 
  private:
-  struct Command {
-    std::string description;
-    CommandHandler handler;
-    Owner owner;
-  };
   struct Callback {
     Owner owner;
     ChangeCallback callback;
   };
 
+  // Runs the command or variable line `words`; throws what fails.
+  void run(const std::vector<std::string>& words);
   void store(Variable& variable, std::string value);
 
   std::ostream& out_;

@@ -16,10 +16,7 @@ Frames::Frames(Console& console) : console_(console), driver_(std::make_unique<U
 Frames::~Frames() = default;
 
 void Frames::draw(PluginLibrary* plugin, int count) {
-  if (drawing_) {
-    console_.error("a frame cannot be drawn inside another");
-    return;
-  }
+  if (drawing_) throw PlainError("a frame cannot be drawn inside another");
   PluginSettingsWindow* settings = plugin ? plugin->settings() : nullptr;
   PluginWindow* window = plugin ? plugin->window() : nullptr;
   const auto context = reinterpret_cast<std::uintptr_t>(driver_->context());

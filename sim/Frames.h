@@ -27,7 +27,9 @@ class Frames {
 
   // Draws `count` frames with the plug-in (none when null). Each queued UI action is carried
   // out in the frame that follows it; one that finds no such widget is an error. A frame asked
-  // for while one is being drawn (a line the plug-in runs from its drawing) is refused.
+  // for while one is being drawn (a line the plug-in runs from its drawing) is refused with a
+  // PlainError. What the driver could not find and a plug-in call that threw are reported on
+  // the console after the frame, since a frame may gather several.
   void draw(PluginLibrary* plugin, int count);
 
   // UI actions for the next frame.

@@ -80,7 +80,7 @@ void HostBackend::registerNotifier(const std::string& name, pluginsdk::NotifierH
 }
 
 void HostBackend::setBind(const std::string& key, const std::string& command) {
-  console_.setBind(key, command);
+  refusedAsError([&] { console_.setBind(key, command); });
 }
 
 void HostBackend::removeBind(const std::string& key) { console_.removeBind(key); }
@@ -121,13 +121,13 @@ std::string HostBackend::getStringValue(ObjectRef cvar) {
 
 void HostBackend::setValue(ObjectRef cvar, int value) {
   if (Console::Variable* found = variable(cvar)) {
-    console_.setVariable(found->definition.name, std::to_string(value));
+    refusedAsError([&] { console_.setVariable(found->definition.name, std::to_string(value)); });
   }
 }
 
 void HostBackend::setValue(ObjectRef cvar, const std::string& value) {
   if (Console::Variable* found = variable(cvar)) {
-    console_.setVariable(found->definition.name, value);
+    refusedAsError([&] { console_.setVariable(found->definition.name, value); });
   }
 }
 

@@ -79,6 +79,18 @@ class HostBackend : public pluginsdk::Backend {
     int references = 1;
   };
 
+  // Runs a console operation on the plug-in's behalf. An exception must not unwind through the
+  // plug-in's code, so a refusal (sim::Error) is reported here, as an error of the line being
+  // run, and the plug-in's call returns as if it had done nothing.
+  template <class Operation>
+  void refusedAsError(Operation&& operation) {
+    try {
+      operation();
+    } catch (const Error& e) {
+      console_.error(e.what());
+    }
+  }
+
   pluginsdk::ObjectRef handOut(Entry entry);
   const Entry* find(pluginsdk::ObjectRef ref) const;
   Console::Variable* variable(pluginsdk::ObjectRef ref);

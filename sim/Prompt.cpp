@@ -29,8 +29,8 @@ void runPrompt(Simulator& simulator) {
     if (input.kind == LineReader::Input::End) return;
     if (input.kind == LineReader::Input::Interrupted) continue;
     const std::string& line = input.text;
-    if (line == "quit" || line == "exit") return;
     simulator.runLine(line);
+    if (simulator.quitRequested()) return;
     // A Ctrl-C while the line ran has nothing left to abandon.
     InterruptCatcher::interrupted();
   }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -19,8 +18,8 @@
 namespace sim {
 
 // The simulated host as a whole: console, game, UI frames and at most one loaded plug-in,
-// with the host's own console commands. It starts as a fresh game would: freeplay with one car
-// and one ball on the centre spot, and no plug-in until load() is called.
+// with the host's own console commands (HostCommands). It starts as a fresh game would: freeplay
+// with one car and one ball on the centre spot, and no plug-in until load() is called.
 class Simulator {
  public:
   struct Options {
@@ -40,15 +39,20 @@ class Simulator {
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 
-  // Loads the plug-in library at `path` and calls its onLoad. False, after one message naming
-  // the file and the fault, when it cannot be loaded.
-  bool load(const std::string& path);
+  // Loads the plug-in library at `path` and calls its onLoad. Throws PlainError naming the file
+  // and the fault when it cannot be loaded, or when a plug-in is loaded already; a plug-in
+  // whose onLoad throws is unloaded again before the throw.
+  void load(const std::string& path);
   // Calls onUnload, removes the plug-in's commands and change callbacks, lets the instance go
-  // and closes the library. False when no plug-in is loaded.
+  // and closes the library. It always completes: a throwing onUnload and anything the plug-in
+  // still holds are reported on the console's error stream. False when no plug-in is loaded.
   bool unload();
   bool loaded() const { return library_ != nullptr; }
-  // The loaded plug-in library; null when none is loaded.
+  // The loaded plug-in library, owned by the simulator until unload; null when none is loaded.
+  PluginLibrary* library() { return library_.get(); }
   const PluginLibrary* library() const { return library_.get(); }
+  // The last path that loaded: what `plugin load` and `plugin reload` load again.
+  const std::string& lastPath() const { return lastPath_; }
   const UnloadReport& lastUnload() const { return lastUnload_; }
   // The commands and the variables the loaded plug-in registered, sorted by name.
   std::vector<std::string> pluginCommands() const;
@@ -56,8 +60,11 @@ class Simulator {
   // True once any load has failed.
   bool loadFailed() const { return loadFailed_; }
 
-  // Runs one console line; false when it failed.
+  // Runs one console line; false when it failed (its message is printed).
   bool runLine(std::string_view line) { return console_.runLine(line); }
+  // `quit` or `exit` ran: whoever reads lines (the prompt, a script) reads no more.
+  bool quitRequested() const { return quitRequested_; }
+  void requestQuit() { quitRequested_ = true; }
 
   // UI actions (ui_click, ui_select, ui_close) that no frame has carried out yet.
   std::size_t pendingUiActions() const { return frames_.queuedActions(); }
@@ -66,11 +73,9 @@ class Simulator {
   Console& console() { return console_; }
   Game& game() { return game_; }
   HostBackend& backend() { return backend_; }
+  Frames& frames() { return frames_; }
 
  private:
-  void addHostCommands();
-  void addCommand(const std::string& name, std::string usage, std::string description,
-                  Console::CommandHandler handler);
   pluginsdk::Backend& pluginBackend();
 
   std::ostream& out_;
@@ -82,11 +87,11 @@ class Simulator {
   std::unique_ptr<PluginLibrary> library_;
   std::shared_ptr<CVarManagerWrapper> consoleWrapper_;
   std::shared_ptr<GameWrapper> gameWrapper_;
-  std::map<std::string, std::string> usages_;  // of the host's commands, for help
   std::string lastPath_;
   Owner loads_ = kHostOwner;
   UnloadReport lastUnload_;
   bool loadFailed_ = false;
+  bool quitRequested_ = false;
 };
 
 }  // namespace sim

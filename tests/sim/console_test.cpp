@@ -29,7 +29,7 @@ TEST_F(ConsoleTest, ClampsNumbersToTheBounds) {
   } cases[] = {{"1", "1"},  {"2.5", "2.5"},   {"3", "2.5"},   {"-7", "-1"},
                {"+2", "2"}, {"0.25", "0.25"}, {"1e1", "2.5"}, {"-0.5", "-0.5"}};
   for (const auto& c : cases) {
-    EXPECT_TRUE(console.setVariable("ranged", c.typed)) << c.typed;
+    EXPECT_NO_THROW(console.setVariable("ranged", c.typed)) << c.typed;
     EXPECT_EQ(console.findVariable("ranged")->value, c.stored) << c.typed;
   }
 }
@@ -72,9 +72,9 @@ TEST_F(ConsoleTest, BindsTakeOnlyKeyNamesAndRunNothingWhenMade) {
   int runs = 0;
   console.addCommand(
       "count", "", [&](const auto&) { ++runs; }, kHostOwner);
-  EXPECT_TRUE(console.setBind("F9", "count"));
-  EXPECT_FALSE(console.setBind("count", "count"));
-  EXPECT_FALSE(console.setBind("F9; count", "count"));
+  EXPECT_NO_THROW(console.setBind("F9", "count"));
+  EXPECT_THROW(console.setBind("count", "count"), Error) << "a command name taken as a key";
+  EXPECT_THROW(console.setBind("F9; count", "count"), Error) << "a key name with a line after it";
   console.removeBind("count");
   EXPECT_EQ(runs, 0);
   EXPECT_EQ(console.binds().size(), 1u);

@@ -1,0 +1,65 @@
+// The host's own commands, run in a simulated host with no plug-in loaded.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Simulator.h"
+
+namespace sim {
+namespace {
+
+class HostCommandsTest : public ::testing::Test {
+ protected:
+  // What one line printed on the console.
+  std::string reply(const std::string& line) {
+    out.str({});
+    EXPECT_TRUE(simulator.runLine(line)) << line << ": " << err.str();
+    return out.str();
+  }
+
+  std::ostringstream out, err;
+  Simulator simulator{out, err, {}};
+};
+
+TEST_F(HostCommandsTest, HelpNamesTheValuesEachKindOfVariableTakes) {
+  Console& console = simulator.console();
+  console.registerVariable({"both", "0.5", "Both bounds", false, true, 0.0f, true, 1.0f, false});
+  console.registerVariable({"floor", "3", "A floor", false, true, 2.0f, false, 0.0f, false});
+  console.registerVariable({"ceiling", "-1", "A ceiling", false, false, 0.0f, true, 0.25f, false});
+  console.registerVariable({"words", "Zero", "Any text", false, false, 0.0f, false, 0.0f, false});
+  struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"both", "sim: both = 0.5 - Both bounds (a number from 0 to 1)\n"},
+      {"floor", "sim: floor = 3 - A floor (a number, at least 2)\n"},
+      {"ceiling", "sim: ceiling = -1 - A ceiling (a number, at most 0.25)\n"},
+      {"words", "sim: words = Zero - Any text (text)\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(reply(std::string("help ") + c.name), c.expected) << "wrong bounds for " << c.name;
+  }
+  // The value shown is the current one, not the default.
+  reply("both 0.75");
+  EXPECT_EQ(reply("help both"), "sim: both = 0.75 - Both bounds (a number from 0 to 1)\n");
+}
+
+TEST_F(HostCommandsTest, HelpOnACommandShowsItsUsageAndDescriptionOnly) {
+  EXPECT_EQ(reply("help press"), "sim: press KEY - runs the line bound to KEY\n");
+  EXPECT_EQ(reply("help help"),
+            "sim: help [NAME] - lists the commands and variables, or tells what command or "
+            "variable NAME does\n");
+}
+
+TEST_F(HostCommandsTest, QuitWithBlanksAroundItEndsTheSession) {
+  for (const char* line : {"quit", "quit ", "  exit\t"}) {
+    Simulator fresh{out, err, {}};
+    EXPECT_TRUE(fresh.runLine(line)) << line;
+    EXPECT_TRUE(fresh.quitRequested()) << "quit missed in \"" << line << "\"";
+  }
+  EXPECT_FALSE(simulator.runLine("quit now")) << "quit takes no words";
+  EXPECT_FALSE(simulator.quitRequested()) << "a refused quit changed the state";
+}
+
+}  // namespace
+}  // namespace sim
