@@ -1,4 +1,14 @@
 # Every dependency comes from a Debian 12 package; nothing is downloaded at build time.
+#
+# fmt::fmt             compiled fmt, for the simulated host and pluginsdk
+# fmt::fmt-header-only fmt inside the user's own code, for the plug-in, which stays self-contained
+# imgui::imgui         Dear ImGui, one static copy in each program and in the plug-in
+# GTest::gtest_main    GoogleTest
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsDependencies.cmake)
+  return()
+endif()
+
 find_package(fmt REQUIRED)  # libfmt-dev
 
 # Dear ImGui (libimgui-dev) ships only a static archive, built position-independent, and uses

@@ -15,7 +15,7 @@ Frames::Frames(Console& console) : console_(console), driver_(std::make_unique<U
 
 Frames::~Frames() = default;
 
-void Frames::draw(PluginLibrary* plugin, int count) {
+void Frames::draw(LoadedPlugin* plugin, int count) {
   if (drawing_) {
     console_.error("a frame cannot be drawn inside another");
     return;

@@ -9,7 +9,7 @@
 namespace sim {
 
 class UiDriver;
-class PluginLibrary;
+class LoadedPlugin;
 
 // The host's drawn frames. Each frame makes the host's Dear ImGui context the plug-in's current
 // one (setUiContext), draws the plug-in's settings panel inside the host's settings window,
@@ -28,7 +28,7 @@ class Frames {
   // Draws `count` frames with the plug-in (none when null). Each queued UI action is carried
   // out in the frame that follows it; one that finds no such widget is an error. A frame asked
   // for while one is being drawn (a line the plug-in runs from its drawing) is refused.
-  void draw(PluginLibrary* plugin, int count);
+  void draw(LoadedPlugin* plugin, int count);
 
   // UI actions for the next frame.
   void click(const std::string& label);

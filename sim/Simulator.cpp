@@ -92,7 +92,7 @@ bool Simulator::load(const std::string& path) {
     return false;
   }
   try {
-    library_ = PluginLibrary::open(path);
+    library_ = LoadedPlugin::open(path);
   } catch (const LoadError& e) {
     loadFailed_ = true;
     console_.error(e.what());

@@ -48,7 +48,7 @@ class Simulator {
   bool unload();
   bool loaded() const { return library_ != nullptr; }
   // The loaded plug-in library; null when none is loaded.
-  const PluginLibrary* library() const { return library_.get(); }
+  const LoadedPlugin* library() const { return library_.get(); }
   const UnloadReport& lastUnload() const { return lastUnload_; }
   // The commands and the variables the loaded plug-in registered, sorted by name.
   std::vector<std::string> pluginCommands() const;
@@ -79,7 +79,7 @@ class Simulator {
   HostBackend backend_;
   std::unique_ptr<pluginsdk::TracingBackend> tracer_;
   Frames frames_;
-  std::unique_ptr<PluginLibrary> library_;
+  std::unique_ptr<LoadedPlugin> library_;
   std::shared_ptr<CVarManagerWrapper> consoleWrapper_;
   std::shared_ptr<GameWrapper> gameWrapper_;
   std::map<std::string, std::string> usages_;  // of the host's commands, for help
