@@ -40,7 +40,5 @@ if(SCOREWARP_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(${SCOREWARP_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest
-                   EXCLUDE_FROM_ALL SYSTEM)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
+                   EXCLUDE_FROM_ALL SYSTEM)  # defines GTest::gtest and GTest::gtest_main
 endif()
