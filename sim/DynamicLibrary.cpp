@@ -27,8 +27,9 @@ std::wstring nativePath(const std::string& path) {
   return absolute.make_preferred().wstring();
 }
 
-// The text of the calling thread's last Windows error, in UTF-8, without its line break.
-std::string lastError() {
+// The text of the calling thread's last Windows error about the file `path`, in UTF-8, without
+// its line break. Windows' texts name the file as %1.
+std::string lastError(const std::string& path) {
   const DWORD code = GetLastError();
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
@@ -45,6 +46,10 @@ std::string lastError() {
   std::string utf8(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
                       nullptr, nullptr);
+  for (std::size_t at = utf8.find("%1"); at != std::string::npos;
+       at = utf8.find("%1", at + path.size())) {
+    utf8.replace(at, 2, path);
+  }
   return utf8;
 }
 
@@ -56,7 +61,7 @@ std::string nativePath(const std::string& path) {
   return path.find('/') == std::string::npos ? "./" + path : path;
 }
 
-std::string lastError() {
+std::string lastError(const std::string& /*path*/) {
   const char* reason = dlerror();
   return reason != nullptr ? reason : "dlopen failed";
 }
@@ -72,7 +77,7 @@ DynamicLibrary DynamicLibrary::open(const std::string& path) {
 #else
   void* handle = dlopen(nativePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
 #endif
-  if (handle == nullptr) throw Error(lastError());
+  if (handle == nullptr) throw Error(lastError(path));
   return DynamicLibrary(reinterpret_cast<void*>(handle));
 }
 
