@@ -2,17 +2,16 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "names.h"
+#include "pluginsdk/FloatText.h"
 
 namespace {
 
-// A coordinate on the console: the shortest text that reads back as the same float, with a
-// whole number keeping one fractional zero (3.0, -0.0), whatever fmt release writes it.
+// A coordinate on the console, written by pluginsdk::floatText whatever fmt release is used.
 struct Coordinate {
   float value;
 };
@@ -23,9 +22,7 @@ template <>
 struct fmt::formatter<Coordinate> : fmt::formatter<std::string_view> {
   template <class FormatContext>
   auto format(Coordinate c, FormatContext& ctx) const -> decltype(ctx.out()) {
-    std::string text = fmt::format("{}", c.value);
-    if (std::isfinite(c.value) && text.find_first_of(".e") == std::string::npos) text += ".0";
-    return fmt::formatter<std::string_view>::format(text, ctx);
+    return fmt::formatter<std::string_view>::format(pluginsdk::floatText(c.value), ctx);
   }
 };
 

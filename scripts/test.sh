@@ -1,15 +1,48 @@
 #!/usr/bin/env bash
-# Builds everything and runs all tests: once in the normal build, once under
-# AddressSanitizer + UndefinedBehaviorSanitizer. Exits non-zero on any failure or report.
+# Builds everything and runs all tests, in each build given (all by default):
+#   default  the Linux build
+#   asan     the Linux build under AddressSanitizer + UndefinedBehaviorSanitizer
+#   windows  the Windows x64 build (mingw-w64), its tests run under wine
+# Exits non-zero on any failure or report. Prints how long each build took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-for preset in default asan; do
+wine_dir=/usr/lib/wine
+# The wine server for the Windows tests: started before ctest (a server that ctest's first
+# program started would hold ctest's output open and hang it), warmed up once, stopped after.
+stop_wine() {
+  "$wine_dir/wineserver" -k </dev/null >/dev/null 2>&1 || true
+}
+start_wine() {
+  export WINEPREFIX=$PWD/build-windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  mkdir -p "$WINEPREFIX"
+  stop_wine  # one left over from an interrupted run
+  "$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1
+  DISPLAY= "$wine_dir/wine64" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+run() {
+  local preset=$1 started=$SECONDS
   echo "== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
+  echo "== $preset: built in $((SECONDS - started)) s"
+  local tested=$SECONDS
   echo "== $preset: tests"
-  ctest --preset "$preset"
-done
+  if [[ $preset == windows ]]; then
+    start_wine
+    trap stop_wine EXIT
+    ctest --preset "$preset" -j2
+    stop_wine
+    trap - EXIT
+  else
+    ctest --preset "$preset"
+  fi
+  echo "== $preset: tested in $((SECONDS - tested)) s"
+}
+
+presets=("$@")
+((${#presets[@]})) || presets=(default asan windows)
+for preset in "${presets[@]}"; do run "$preset"; done

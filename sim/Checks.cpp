@@ -1,6 +1,5 @@
 #include "Checks.h"
 
-#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <exception>
@@ -52,7 +51,7 @@ struct Subject {
   std::string path;
 
   // The first checks look at the library through a handle of their own.
-  void* handle = nullptr;
+  DynamicLibrary library;
   PluginFactory getPlugin = nullptr;
   PluginTeardown deleteMe = nullptr;
   bool created = false;  // getPlugin was called
@@ -66,11 +65,10 @@ struct Subject {
 };
 
 void Subject::closeLibrary() {
-  if (handle == nullptr) return;
+  if (!library.isOpen()) return;
   instance.reset();
   if (created && deleteMe != nullptr) deleteMe();
-  dlclose(handle);
-  handle = nullptr;
+  library.close();
   getPlugin = nullptr;
   deleteMe = nullptr;
 }
@@ -133,32 +131,21 @@ void requireCleanUnload(Subject& s, std::string_view what) {
 // Guards against a path that is no file, or no library this system can load with its
 // dependencies.
 std::string checkOpens(Subject& s) {
-  std::string fault;
-  s.handle = openLibraryFile(s.path, fault);
-  require(s.handle != nullptr, fault);
+  try {
+    s.library = openPluginFile(s.path);
+  } catch (const LoadError& e) {
+    throw CheckFailed(e.reason());
+  }
   return {};
 }
 
 // Guards against a library the host refuses or misreads: a missing export, a record for
 // another host revision, a null text, or record entries that are not the exported functions.
 std::string checkExports(Subject& s) {
-  const auto [info, getPlugin, deleteMe] = resolveExports(s.handle);
-  std::vector<std::string> missing;
-  if (info == nullptr) missing.emplace_back("\"exports\"");
-  if (getPlugin == nullptr) missing.emplace_back("\"getPlugin\"");
-  if (deleteMe == nullptr) missing.emplace_back("\"deleteMe\"");
-  require(missing.empty(),
-          fmt::format("missing export{} {}", missing.size() > 1 ? "s" : "", joined(missing)));
-
-  const std::string revision = revisionFault(*info);
-  require(revision.empty(), revision);
-  const std::pair<const char*, const char*> texts[] = {{"sourcePath", info->sourcePath},
-                                                       {"typeName", info->typeName},
-                                                       {"displayName", info->displayName},
-                                                       {"versionText", info->versionText}};
-  for (const auto& [field, text] : texts) {
-    require(text != nullptr, fmt::format("the record's {} is null", field));
-  }
+  const Exports exports = resolveExports(s.library);
+  const std::string fault = recordFault(exports);
+  require(fault.empty(), fault);
+  const auto [info, getPlugin, deleteMe] = exports;
   require(info->factoryEntry == getPlugin, "the record's factoryEntry is not getPlugin");
   require(info->teardownEntry == deleteMe, "the record's teardownEntry is not deleteMe");
   s.getPlugin = getPlugin;
@@ -285,10 +272,7 @@ std::string checkUnload(Subject& s) {
 std::string checkReload(Subject& s) {
   Simulator& simulator = *s.simulator;
   if (simulator.loaded()) simulator.unload();
-  if (void* resident = dlopen(loadablePath(s.path).c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-    dlclose(resident);
-    throw CheckFailed("the library stayed in memory after unload");
-  }
+  require(!DynamicLibrary::isResident(s.path), "the library stayed in memory after unload");
   hostStep(s, "the second onLoad", "", [&] { return loadStep(s); });
   simulator.unload();
   requireCleanUnload(s, "the second unload");

@@ -5,6 +5,7 @@
 
 #include "Checks.h"
 #include "Options.h"
+#include "Platform.h"
 #include "Prompt.h"
 #include "Simulator.h"
 
@@ -17,13 +18,8 @@ constexpr int kExitLineFailed = 1;
 constexpr int kExitCannotStart = 2;
 constexpr int kExitCheckFailed = 1;
 
-// ScorewarpPlugin.so in the directory of the running executable.
-std::string defaultPluginPath() {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "ScorewarpPlugin.so";
-  return (self.parent_path() / "ScorewarpPlugin.so").string();
-}
+// The plug-in library (ScorewarpPlugin.so, or .dll) in the directory of the running executable.
+std::string defaultPluginPath() { return besideExecutable(SCOREWARP_PLUGIN_FILE_NAME); }
 
 // Runs every line of `in`; false when any failed.
 bool runScript(Simulator& simulator, std::istream& in, const std::string& name) {

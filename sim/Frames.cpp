@@ -15,7 +15,7 @@ Frames::Frames(Console& console) : console_(console), driver_(std::make_unique<U
 
 Frames::~Frames() = default;
 
-void Frames::draw(PluginLibrary* plugin, int count) {
+void Frames::draw(LoadedPlugin* plugin, int count) {
   if (drawing_) throw PlainError("a frame cannot be drawn inside another");
   PluginSettingsWindow* settings = plugin ? plugin->settings() : nullptr;
   PluginWindow* window = plugin ? plugin->window() : nullptr;

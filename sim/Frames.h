@@ -9,7 +9,7 @@
 namespace sim {
 
 class UiDriver;
-class PluginLibrary;
+class LoadedPlugin;
 
 // The host's drawn frames. Each frame makes the host's Dear ImGui context the plug-in's current
 // one (setUiContext), draws the plug-in's settings panel inside the host's settings window,
@@ -30,7 +30,7 @@ class Frames {
   // for while one is being drawn (a line the plug-in runs from its drawing) is refused with a
   // PlainError. What the driver could not find and a plug-in call that threw are reported on
   // the console after the frame, since a frame may gather several.
-  void draw(PluginLibrary* plugin, int count);
+  void draw(LoadedPlugin* plugin, int count);
 
   // UI actions for the next frame.
   void click(const std::string& label);

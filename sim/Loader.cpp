@@ -1,107 +1,102 @@
 #include "Loader.h"
 
-#include <dlfcn.h>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace sim {
 
-namespace {
+LoadError::LoadError(const std::string& path, std::string reason)
+    : Error(fmt::format("cannot load plug-in \"{}\": {}", path, reason)),
+      reason_(std::move(reason)) {}
 
-[[noreturn]] void fail(const std::string& path, std::string_view what) {
-  throw LoadError(fmt::format("cannot load plug-in \"{}\": {}", path, what));
-}
-
-}  // namespace
-
-PluginLibrary::PluginLibrary(std::string path, void* handle)
-    : path_(std::move(path)), handle_(handle) {}
-
-std::string loadablePath(const std::string& path) {
-  return path.find('/') == std::string::npos ? "./" + path : path;
-}
-
-void* openLibraryFile(const std::string& path, std::string& fault) {
+DynamicLibrary openPluginFile(const std::string& path) {
+  const std::u8string utf8(path.begin(), path.end());
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    fault = "no such file";
-    return nullptr;
+  if (!std::filesystem::exists(utf8, ec)) throw LoadError(path, "no such file");
+  if (std::filesystem::is_directory(utf8, ec)) {
+    throw LoadError(path, "is a directory, not a library");
   }
-  if (std::filesystem::is_directory(path, ec)) {
-    fault = "is a directory, not a library";
-    return nullptr;
+  try {
+    return DynamicLibrary::open(path);
+  } catch (const Error& e) {
+    throw LoadError(path, fmt::format("not a loadable library ({})", e.what()));
   }
-  void* handle = dlopen(loadablePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* reason = dlerror();
-    fault = fmt::format("not a loadable library ({})", reason ? reason : "dlopen failed");
-  }
-  return handle;
 }
 
-Exports resolveExports(void* library) {
-  return {static_cast<const PluginInfo*>(dlsym(library, "exports")),
-          reinterpret_cast<PluginFactory>(dlsym(library, "getPlugin")),
-          reinterpret_cast<PluginTeardown>(dlsym(library, "deleteMe"))};
+Exports resolveExports(const DynamicLibrary& library) {
+  return {static_cast<const PluginInfo*>(library.symbol("exports")),
+          library.function<PluginFactory>("getPlugin"),
+          library.function<PluginTeardown>("deleteMe")};
 }
 
-std::string revisionFault(const PluginInfo& info) {
-  if (info.hostRevision == kHostRevision) return {};
-  return fmt::format("built for host revision {}; this host is revision {}", info.hostRevision,
-                     kHostRevision);
+std::string recordFault(const Exports& exports) {
+  std::vector<std::string> missing;
+  if (exports.info == nullptr) missing.emplace_back("\"exports\"");
+  if (exports.getPlugin == nullptr) missing.emplace_back("\"getPlugin\"");
+  if (exports.deleteMe == nullptr) missing.emplace_back("\"deleteMe\"");
+  if (!missing.empty()) {
+    return fmt::format("missing export{} {}", missing.size() > 1 ? "s" : "",
+                       fmt::join(missing, ", "));
+  }
+  const PluginInfo& info = *exports.info;
+  if (info.hostRevision != kHostRevision) {
+    return fmt::format("built for host revision {}; this host is revision {}", info.hostRevision,
+                       kHostRevision);
+  }
+  const std::pair<const char*, const char*> texts[] = {{"sourcePath", info.sourcePath},
+                                                       {"typeName", info.typeName},
+                                                       {"displayName", info.displayName},
+                                                       {"versionText", info.versionText}};
+  for (const auto& [field, text] : texts) {
+    if (text == nullptr) return fmt::format("the record's {} is null", field);
+  }
+  return {};
 }
 
-std::unique_ptr<PluginLibrary> PluginLibrary::open(const std::string& path) {
-  std::string fault;
-  void* handle = openLibraryFile(path, fault);
-  if (handle == nullptr) fail(path, fault);
+LoadedPlugin::LoadedPlugin(std::string path, DynamicLibrary library)
+    : path_(std::move(path)), library_(std::move(library)) {}
+
+std::unique_ptr<LoadedPlugin> LoadedPlugin::open(const std::string& path) {
   // From here on the destructor closes the library on every path out.
-  std::unique_ptr<PluginLibrary> library(new PluginLibrary(path, handle));
+  std::unique_ptr<LoadedPlugin> plugin(new LoadedPlugin(path, openPluginFile(path)));
 
-  const Exports exports = resolveExports(handle);
-  if (exports.info == nullptr) fail(path, "missing export \"exports\"");
-  if (exports.getPlugin == nullptr) fail(path, "missing export \"getPlugin\"");
-  if (exports.deleteMe == nullptr) fail(path, "missing export \"deleteMe\"");
-  library->info_ = exports.info;
-  library->deleteMe_ = exports.deleteMe;
-
-  const PluginInfo& info = *library->info_;
-  if (std::string revision = revisionFault(info); !revision.empty()) fail(path, revision);
-  if (info.typeName == nullptr || info.displayName == nullptr || info.versionText == nullptr ||
-      info.sourcePath == nullptr) {
-    fail(path, "its record has a null name");
+  const Exports exports = resolveExports(plugin->library_);
+  if (std::string fault = recordFault(exports); !fault.empty()) {
+    throw LoadError(path, std::move(fault));
   }
+  plugin->info_ = exports.info;
+  plugin->deleteMe_ = exports.deleteMe;
 
   std::shared_ptr<BakkesModPlugin>* shared = exports.getPlugin();
-  if (shared == nullptr || !*shared) fail(path, "getPlugin returned no instance");
-  library->instance_ = *shared;
-  library->settings_ = dynamic_cast<PluginSettingsWindow*>(library->instance_.get());
-  library->window_ = dynamic_cast<PluginWindow*>(library->instance_.get());
-  return library;
+  if (shared == nullptr || !*shared) throw LoadError(path, "getPlugin returned no instance");
+  plugin->instance_ = *shared;
+  plugin->settings_ = dynamic_cast<PluginSettingsWindow*>(plugin->instance_.get());
+  plugin->window_ = dynamic_cast<PluginWindow*>(plugin->instance_.get());
+  return plugin;
 }
 
-PluginLibrary::~PluginLibrary() {
+LoadedPlugin::~LoadedPlugin() {
   settings_ = nullptr;
   window_ = nullptr;
   // The instance lives until both the host's copy and the library's own handle are gone.
   const bool created = instance_ != nullptr;
   instance_.reset();
   if (created && deleteMe_ != nullptr) deleteMe_();
-  dlclose(handle_);
+  library_.close();
 }
 
-void* PluginLibrary::symbol(const char* name) const { return dlsym(handle_, name); }
-
-void PluginLibrary::start(std::shared_ptr<CVarManagerWrapper> console,
-                          std::shared_ptr<GameWrapper> game) {
+void LoadedPlugin::start(std::shared_ptr<CVarManagerWrapper> console,
+                         std::shared_ptr<GameWrapper> game) {
   instance_->cvarManager = std::move(console);
   instance_->gameWrapper = std::move(game);
   instance_->onLoad();
 }
 
-void PluginLibrary::stop() { instance_->onUnload(); }
+void LoadedPlugin::stop() { instance_->onUnload(); }
 
 }  // namespace sim

@@ -1,53 +1,58 @@
 #pragma once
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "DynamicLibrary.h"
+#include "Error.h"
 #include "pluginsdk/plugin.h"
 
 namespace sim {
 
-// Why a plug-in library could not be loaded; the message names the file.
-class LoadError : public std::runtime_error {
+// Why a plug-in library could not be loaded. The message names the file and the reason; the
+// reason alone is what the checks print.
+class LoadError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  LoadError(const std::string& path, std::string reason);
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // The steps of opening a plug-in library that the loader and the checks share.
 
-// The path as dlopen should get it: dlopen looks a bare name up in the library path, while a
-// path with a slash is taken as given, so a bare name means the file in the working directory.
-std::string loadablePath(const std::string& path);
-// Opens the library file as the host does (RTLD_NOW | RTLD_LOCAL). Null, with `fault` saying
-// why (no such file, a directory, not a loadable library), when it cannot.
-void* openLibraryFile(const std::string& path, std::string& fault);
-// The three exports a host resolves by name; null where one is missing.
+// Opens the plug-in library file as the host does, all references bound now. Throws LoadError
+// when there is no such file, it is a directory, or the platform cannot load it.
+DynamicLibrary openPluginFile(const std::string& path);
+// The three exports a host resolves by name; null where one is missing. They live as long as
+// the library stays open.
 struct Exports {
   const PluginInfo* info = nullptr;
   PluginFactory getPlugin = nullptr;
   PluginTeardown deleteMe = nullptr;
 };
-Exports resolveExports(void* library);
-// Why this host cannot take a record built for its revision; empty when it can.
-std::string revisionFault(const PluginInfo& info);
+Exports resolveExports(const DynamicLibrary& library);
+// Why this host cannot use the library's exports: a missing export, a record for another host
+// revision or a null text in it. Empty when it can use them.
+std::string recordFault(const Exports& exports);
 
-// One loaded plug-in library and the host's copy of its instance handle.
+// One plug-in library the host loaded, and the host's copy of its instance handle.
 //
 // The life of a plug-in, as the host drives it:
-//   open()      dlopen, resolve `exports`, `getPlugin`, `deleteMe` by name, check the record,
-//               take a copy of the instance handle;
+//   open()      open the library, resolve `exports`, `getPlugin`, `deleteMe` by name, check the
+//               record, take a copy of the instance handle;
 //   start()     fill cvarManager and gameWrapper, call onLoad;
 //   stop()      call onUnload (the host then removes the plug-in's commands and callbacks);
-//   destructor  drop the host's copy, call deleteMe, dlclose.
-class PluginLibrary {
+//   destructor  drop the host's copy, call deleteMe, close the library.
+class LoadedPlugin {
  public:
   // Throws LoadError when the file is missing or not a library, an export is missing, or the
   // record is not one this host can use.
-  static std::unique_ptr<PluginLibrary> open(const std::string& path);
-  ~PluginLibrary();
-  PluginLibrary(const PluginLibrary&) = delete;
-  PluginLibrary& operator=(const PluginLibrary&) = delete;
+  static std::unique_ptr<LoadedPlugin> open(const std::string& path);
+  ~LoadedPlugin();
+  LoadedPlugin(const LoadedPlugin&) = delete;
+  LoadedPlugin& operator=(const LoadedPlugin&) = delete;
 
   void start(std::shared_ptr<CVarManagerWrapper> console, std::shared_ptr<GameWrapper> game);
   void stop();
@@ -60,11 +65,10 @@ class PluginLibrary {
   PluginWindow* window() const { return window_; }
 
  private:
-  PluginLibrary(std::string path, void* handle);
-  void* symbol(const char* name) const;
+  LoadedPlugin(std::string path, DynamicLibrary library);
 
   std::string path_;
-  void* handle_ = nullptr;
+  DynamicLibrary library_;
   const PluginInfo* info_ = nullptr;
   PluginTeardown deleteMe_ = nullptr;
   std::shared_ptr<BakkesModPlugin> instance_;

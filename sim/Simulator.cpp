@@ -37,7 +37,7 @@ void Simulator::load(const std::string& path) {
         fmt::format("plug-in \"{}\" is already loaded; unload it first", library_->path()));
   }
   try {
-    library_ = PluginLibrary::open(path);
+    library_ = LoadedPlugin::open(path);
   } catch (const LoadError& e) {
     loadFailed_ = true;
     throw PlainError(e.what());

@@ -49,8 +49,8 @@ class Simulator {
   bool unload();
   bool loaded() const { return library_ != nullptr; }
   // The loaded plug-in library, owned by the simulator until unload; null when none is loaded.
-  PluginLibrary* library() { return library_.get(); }
-  const PluginLibrary* library() const { return library_.get(); }
+  LoadedPlugin* library() { return library_.get(); }
+  const LoadedPlugin* library() const { return library_.get(); }
   // The last path that loaded: what `plugin load` and `plugin reload` load again.
   const std::string& lastPath() const { return lastPath_; }
   const UnloadReport& lastUnload() const { return lastUnload_; }
@@ -84,7 +84,7 @@ class Simulator {
   HostBackend backend_;
   std::unique_ptr<pluginsdk::TracingBackend> tracer_;
   Frames frames_;
-  std::unique_ptr<PluginLibrary> library_;
+  std::unique_ptr<LoadedPlugin> library_;
   std::shared_ptr<CVarManagerWrapper> consoleWrapper_;
   std::shared_ptr<GameWrapper> gameWrapper_;
   std::string lastPath_;

@@ -2,16 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <utility>
 
 namespace pluginsdk {
-
-std::string floatText(float value) {
-  std::string text = fmt::format("{}", value);
-  if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) text += ".0";
-  return text;
-}
 
 std::string vectorText(Vector value) {
   return fmt::format("{{{}, {}, {}}}", floatText(value.x), floatText(value.y), floatText(value.z));

@@ -131,6 +131,8 @@ std::string UiDriver::renderedText(const Draw& body) {
     throw;
   }
   ImGui::LogFinish();
+  // Dear ImGui ends logged lines with "\r\n" on Windows; the text is the same on every platform.
+  std::erase(captured_, '\r');
   return captured_;
 }
 

@@ -4,12 +4,14 @@ cmake_minimum_required(VERSION 3.25)
 # of NAME.err (with @PLUGIN@ replaced by the plug-in path), or be empty when the scenario has no
 # .err file.
 #
-# @VERSION@ in NAME.out stands for the project's version.
+# @VERSION@ in NAME.out stands for the project's version. Windows programs end lines with
+# "\r\n"; the texts compared are the same on every platform.
 #
-#   cmake -DSIM=... -DSCENARIO=dir/NAME -DEXIT=N [-DPLUGIN=path] [-DOPTIONS=a,b] -DWORK=dir
-#         [-DVERSION=x.y.z] -P
+#   cmake -DSIM=... [-DEMULATOR=a|b] -DSCENARIO=dir/NAME -DEXIT=N [-DPLUGIN=path] [-DOPTIONS=a,b]
+#         -DWORK=dir [-DVERSION=x.y.z] -P
 string(REPLACE "," ";" OPTIONS "${OPTIONS}")
-set(command ${SIM} ${OPTIONS})
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+set(command ${EMULATOR} ${SIM} ${OPTIONS})
 if(EXISTS ${SCENARIO}.sim)
   list(APPEND command -f ${SCENARIO}.sim)
 endif()
@@ -18,6 +20,8 @@ if(PLUGIN)
 endif()
 execute_process(COMMAND ${command}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+string(REPLACE "\r\n" "\n" out "${out}")
+string(REPLACE "\r\n" "\n" err "${err}")
 
 get_filename_component(name ${SCENARIO} NAME)
 set(failures "")
@@ -30,6 +34,9 @@ if(NOT out STREQUAL expected)
 endif()
 if(NOT status STREQUAL EXIT)
   string(APPEND failures "exit status ${status}, expected ${EXIT}\n")
+  if(EMULATOR AND status EQUAL 53)
+    string(APPEND failures "(wine's status 53: a DLL the program needs was not found)\n")
+  endif()
 endif()
 if(EXISTS ${SCENARIO}.err)
   file(STRINGS ${SCENARIO}.err wanted)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "pluginsdk/Backend.h"
+#include "pluginsdk/FloatText.h"
 
 namespace pluginsdk {
 
@@ -76,8 +77,6 @@ class PLUGINSDK_API TracingBackend : public Backend {
   Options options_;
 };
 
-// Text of a float as traces and the plug-in's coordinates line write it.
-PLUGINSDK_API std::string floatText(float value);
 // `{x, y, z}` with each coordinate as floatText writes it.
 PLUGINSDK_API std::string vectorText(Vector value);
 // A string in double quotes, with `"` and `\` escaped.

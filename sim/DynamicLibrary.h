@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+namespace sim {
+
+// A library opened at run time, the one place that speaks to the platform's loader (dlopen on
+// POSIX systems, LoadLibraryExW on Windows). Paths are UTF-8; a path without a folder names the
+// file in the current folder, never one found through a search path. Closes the library when
+// destroyed; movable, not copyable.
+class DynamicLibrary {
+ public:
+  // Opens the library at `path` and binds all its references now. Throws sim::Error whose
+  // message is the platform's reason when it cannot.
+  static DynamicLibrary open(const std::string& path);
+  // True when the library at `path` is still in the process (after every handle to it was
+  // closed, a library that pins itself stays); neither loads it nor keeps it loaded.
+  static bool isResident(const std::string& path);
+
+  DynamicLibrary() = default;
+  ~DynamicLibrary();
+  DynamicLibrary(DynamicLibrary&& other) noexcept;
+  DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
+  DynamicLibrary(const DynamicLibrary&) = delete;
+  DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+  // The address of the exported symbol `name`; null when the library exports none by that name.
+  void* symbol(const char* name) const;
+  // The exported function `name` as a pointer of type F; null when there is none.
+  template <typename F>
+  F function(const char* name) const {
+    return reinterpret_cast<F>(symbol(name));
+  }
+  // Closes the library now; a no-op when it is not open.
+  void close();
+  bool isOpen() const { return handle_ != nullptr; }
+
+ private:
+  explicit DynamicLibrary(void* handle) : handle_(handle) {}
+  void* handle_ = nullptr;
+};
+
+}  // namespace sim

@@ -1,0 +1,42 @@
+cmake_minimum_required(VERSION 3.25)
+# Reads the plug-in library's table of exported names and checks that a host finds `exports`,
+# `getPlugin` and `deleteMe` by their plain names, and that no Dear ImGui or fmt symbol leaks
+# out (the plug-in's copies must stay its own).
+#
+#   cmake -DLIBRARY=path -DOBJDUMP=x86_64-w64-mingw32-objdump -P      (a Windows DLL)
+#   cmake -DLIBRARY=path -DNM=nm -P                                   (an ELF library)
+if(OBJDUMP)
+  execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+  # The export table lists one "[ ordinal] name" line per name after this heading.
+  string(FIND "${dump}" "[Ordinal/Name Pointer] Table" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${LIBRARY} has no export name table")
+  endif()
+  string(SUBSTRING "${dump}" ${at} -1 dump)
+  string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" lines "${dump}")
+  list(TRANSFORM lines REPLACE "^\\[ *[0-9]+\\] " "")
+else()
+  execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE dump
+                  RESULT_VARIABLE status)
+  string(REGEX MATCHALL "[^\n]+" lines "${dump}")
+  list(TRANSFORM lines REPLACE "^.* " "")
+endif()
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cannot read the exports of ${LIBRARY}")
+endif()
+
+set(failures "")
+foreach(name exports getPlugin deleteMe)
+  if(NOT name IN_LIST lines)
+    string(APPEND failures "missing export by plain name: ${name}\n")
+  endif()
+endforeach()
+foreach(name IN LISTS lines)
+  # Mangled names of namespace ImGui, of Im* types, and of namespace fmt.
+  if(name MATCHES "ImGui|N3fmt|^_Z[0-9]+Im[A-Z]|^Im[A-Z]")
+    string(APPEND failures "exports a Dear ImGui or fmt symbol: ${name}\n")
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
