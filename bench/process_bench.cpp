@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -17,8 +18,9 @@ extern char** environ;
 namespace bench {
 namespace {
 
-// Runs `argv` to its end with standard input and output on /dev/null; false unless it exits 0.
-bool runProcess(std::vector<std::string> argv) {
+// Runs `argv` to its end with standard input and output on /dev/null, and answers the CPU time
+// it took (user and system, in seconds); negative unless it exits 0.
+double runProcess(std::vector<std::string> argv) {
   std::vector<char*> pointers;
   for (std::string& word : argv) pointers.push_back(word.data());
   pointers.push_back(nullptr);
@@ -29,18 +31,26 @@ bool runProcess(std::vector<std::string> argv) {
   pid_t child = 0;
   const int failed = posix_spawn(&child, pointers[0], &actions, nullptr, pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return false;
+  if (failed != 0) return -1.0;
   int status = 0;
-  if (waitpid(child, &status, 0) != child) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) return -1.0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void runProcesses(benchmark::State& state, const std::vector<std::string>& argv) {
   for (auto _ : state) {
-    if (!runProcess(argv)) {
+    const double seconds = runProcess(argv);
+    if (seconds < 0.0) {
       state.SkipWithError("the process failed");
       break;
     }
+    // The child's own CPU time: on a shared machine its wall time mostly measures the others.
+    state.SetIterationTime(seconds);
   }
 }
 
@@ -48,12 +58,12 @@ void runProcesses(benchmark::State& state, const std::vector<std::string>& argv)
 void BM_SimProcess(benchmark::State& state) {
   runProcesses(state, {SCOREWARP_SIM_PATH, "-c", "plugin_enabled"});
 }
-BENCHMARK(BM_SimProcess)->UseRealTime();
+BENCHMARK(BM_SimProcess)->UseManualTime();
 
 void BM_SimProcess_TrivialProgram(benchmark::State& state) {
   runProcesses(state, {BENCH_TRIVIAL_PROGRAM_PATH});
 }
-BENCHMARK(BM_SimProcess_TrivialProgram)->UseRealTime();
+BENCHMARK(BM_SimProcess_TrivialProgram)->UseManualTime();
 
 // Open the library, check its record, make the instance, onLoad, onUnload, remove what it
 // registered, release the instance, close the library: what `plugin reload` does.
