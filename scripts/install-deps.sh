@@ -8,6 +8,7 @@ packages=(
   libfmt-dev libimgui-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libreadline-dev
+  jq time valgrind  # scripts/bench.sh: the report, maximum resident memory, instruction counts
 )
 
 missing=()
