@@ -2,55 +2,26 @@
 // process that does nothing with the same libraries, and a library with nothing in it.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
 #include "BenchHost.h"
+#include "ChildProcess.h"
 #include "Loader.h"
-
-extern char** environ;
 
 namespace bench {
 namespace {
 
-// Runs `argv` to its end with standard input and output on /dev/null, and answers the CPU time
-// it took (user and system, in seconds); negative unless it exits 0.
-double runProcess(std::vector<std::string> argv) {
-  std::vector<char*> pointers;
-  for (std::string& word : argv) pointers.push_back(word.data());
-  pointers.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int failed = posix_spawn(&child, pointers[0], &actions, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1.0;
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child) return -1.0;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
-  auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 void runProcesses(benchmark::State& state, const std::vector<std::string>& argv) {
   for (auto _ : state) {
-    const double seconds = runProcess(argv);
-    if (seconds < 0.0) {
+    const ChildUsage usage = runChild(argv);
+    if (!usage.ok) {
       state.SkipWithError("the process failed");
       break;
     }
     // The child's own CPU time: on a shared machine its wall time mostly measures the others.
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(usage.cpuSeconds);
   }
 }
 

@@ -8,7 +8,7 @@ packages=(
   libfmt-dev libimgui-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libreadline-dev
-  jq time valgrind  # scripts/bench.sh: the report, maximum resident memory, instruction counts
+  jq valgrind  # scripts/bench.sh and bench/callgrind.sh: the report, instruction counts
 )
 
 missing=()
