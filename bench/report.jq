@@ -32,7 +32,14 @@ def rows: [
    "BM_LoadCycle", "BM_LoadCycle_EmptyLibrary", 1.5]
 ];
 
-def fmt2: . * 100 | round / 100 | tostring | if test("\\.") then (if test("\\.[0-9]$") then . + "0" else . end) else . + ".00" end;
+# A number with $d decimals.
+def fixed($d): (. * pow(10; $d) | round | tostring) as $s
+  | ($s | length) as $n
+  | if $d == 0 then $s
+    elif $n <= $d then "0." + ("0" * ($d - $n)) + $s
+    else $s[0:$n - $d] + "." + $s[$n - $d:] end;
+def fmt2: fixed(2);
+def fmt3: fixed(3);
 
 def pad($n): tostring | . + (" " * ([$n - length, 0] | max));
 
@@ -49,9 +56,9 @@ def frameMicros($name): times($name) | median / 1000;
        target: $target, met: ($r.median <= $target) }] as $table
 | if $check == "1" then ($table | all(.met))
   else
-    ("what" | pad(68)) + " ratio   spread        target  met?",
-    ($table[] | (.what | pad(68)) + " " + (.median | fmt2 | pad(7)) + " "
-                + ((.low | fmt2) + "-" + (.high | fmt2) | pad(13)) + " <= " + (.target | fmt2 | pad(5))
+    ("what" | pad(68)) + " ratio  spread        target  met?",
+    ($table[] | (.what | pad(68)) + " " + (.median | fmt3 | pad(6)) + " "
+                + ((.low | fmt3) + "-" + (.high | fmt3) | pad(13)) + " <= " + (.target | fmt2 | pad(5))
                 + " " + (if .met then "yes" else "NO" end)),
     "",
     ("allocations per call" | pad(40)) + " plug-in  host answers  host, other",
