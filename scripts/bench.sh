@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset bench >/dev/null
-cmake --build --preset bench
+cmake --build --preset bench >&2
 
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
