@@ -3,6 +3,7 @@
 #   default  the Linux build
 #   asan     the Linux build under AddressSanitizer + UndefinedBehaviorSanitizer
 #   windows  the Windows x64 build (mingw-w64), its tests run under wine
+#   bench    the benchmarks, built (not run) so that they cannot rot; scripts/bench.sh runs them
 # Exits non-zero on any failure or report. Prints how long each build took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +30,7 @@ run() {
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   echo "== $preset: built in $((SECONDS - started)) s"
+  [[ $preset == bench ]] && return
   local tested=$SECONDS
   echo "== $preset: tests"
   if [[ $preset == windows ]]; then
@@ -44,5 +46,5 @@ run() {
 }
 
 presets=("$@")
-((${#presets[@]})) || presets=(default asan windows)
+((${#presets[@]})) || presets=(default asan windows bench)
 for preset in "${presets[@]}"; do run "$preset"; done

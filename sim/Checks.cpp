@@ -206,7 +206,7 @@ std::string checkInterfaces(Subject& s) {
   } else {
     absent.emplace_back("no window");
   }
-  return absent.empty() ? std::string() : "(" + joined(absent) + ")";
+  return absent.empty() ? std::string() : fmt::format("({})", joined(absent));
 }
 
 // Guards against an onLoad that throws, reports an error or keeps handles it was given.

@@ -147,7 +147,8 @@ void addBindCommands(Console& console) {
         // Several words make one line, each written back as the console would read it.
         std::string line = args.size() == 2 ? args[1] : std::string();
         for (std::size_t i = 1; args.size() > 2 && i < args.size(); ++i) {
-          line += (i > 1 ? " " : "") + quoteWord(args[i]);
+          if (i > 1) line += ' ';
+          line += quoteWord(args[i]);
         }
         console.setBind(args[0], line);
       });

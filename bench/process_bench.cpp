@@ -1,0 +1,62 @@
+// What starting the simulated host and loading the plug-in cost, each beside its floor: a
+// process that does nothing with the same libraries, and a library with nothing in it.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "BenchHost.h"
+#include "ChildProcess.h"
+#include "Loader.h"
+
+namespace bench {
+namespace {
+
+void runProcesses(benchmark::State& state, const std::vector<std::string>& argv) {
+  for (auto _ : state) {
+    const ChildUsage usage = runChild(argv);
+    if (!usage.ok) {
+      state.SkipWithError("the process failed");
+      break;
+    }
+    // The child's own CPU time: on a shared machine its wall time mostly measures the others.
+    state.SetIterationTime(usage.cpuSeconds);
+  }
+}
+
+// A run that loads the plug-in, reads one variable and exits, as a script's first line does.
+void BM_SimProcess(benchmark::State& state) {
+  runProcesses(state, {SCOREWARP_SIM_PATH, "-c", "plugin_enabled"});
+}
+BENCHMARK(BM_SimProcess)->UseManualTime();
+
+void BM_SimProcess_TrivialProgram(benchmark::State& state) {
+  runProcesses(state, {BENCH_TRIVIAL_PROGRAM_PATH});
+}
+BENCHMARK(BM_SimProcess_TrivialProgram)->UseManualTime();
+
+// Open the library, check its record, make the instance, onLoad, onUnload, remove what it
+// registered, release the instance, close the library: what `plugin reload` does.
+void BM_LoadCycle(benchmark::State& state) {
+  BenchHost host;
+  for (auto _ : state) {
+    host.load(SCOREWARP_PLUGIN_PATH);
+    host.unload();
+  }
+}
+BENCHMARK(BM_LoadCycle);
+
+void BM_LoadCycle_EmptyLibrary(benchmark::State& state) {
+  for (auto _ : state) {
+    try {
+      sim::openPluginFile(BENCH_EMPTY_LIBRARY_PATH).close();
+    } catch (const sim::Error& e) {
+      state.SkipWithError(e.what());
+      break;
+    }
+  }
+}
+BENCHMARK(BM_LoadCycle_EmptyLibrary);
+
+}  // namespace
+}  // namespace bench

@@ -1,0 +1,75 @@
+# Turns the benchmark binary's JSON output (7 interleaved repetitions) into the report tables.
+# With --arg check 1 it yields only true or false: whether every target is met.
+
+# Per-repetition times of a benchmark, in repetition order: the CPU time of this process, or for
+# a child process the CPU time the benchmark measured for it (reported as manual time).
+def times($name):
+  [.benchmarks[] | select(.run_type == "iteration" and .run_name == $name)]
+  | sort_by(.repetition_index)
+  | map(if ($name | endswith("/manual_time")) then .real_time else .cpu_time end);
+
+def median: sort | .[(length - 1) / 2 | floor];
+
+def ratio($a; $b):
+  times($a) as $x | times($b) as $y
+  | { median: (($x | median) / ($y | median)),
+      each: [range(0; [$x, $y] | map(length) | min) | $x[.] / $y[.]] };
+
+def rows: [
+  ["settings panel frame / the same widgets, no host calls",
+   "BM_PanelFrame", "BM_PanelFrame_WidgetsOnly", 1.10],
+  ["settings panel frame / the same widgets plus its 13 host calls",
+   "BM_PanelFrame", "BM_PanelFrame_WidgetsAndHostCalls", 1.05],
+  ["plug-in window frame / the same Begin and End",
+   "BM_WindowFrame", "BM_WindowFrame_BeginEnd", 1.05],
+  ["scorewarp handler / its 27 host calls",
+   "BM_ScorewarpCommand", "BM_ScorewarpCommand_HostCalls", 1.25],
+  ["toggle_camera handler / its host call",
+   "BM_ToggleCameraCommand", "BM_ToggleCameraCommand_HostCall", 1.05],
+  ["scorewarp-sim -c plugin_enabled / a trivial program, same libraries",
+   "BM_SimProcess/manual_time", "BM_SimProcess_TrivialProgram/manual_time", 1.10],
+  ["load cycle dlopen ... dlclose / dlopen+dlclose of an empty library",
+   "BM_LoadCycle", "BM_LoadCycle_EmptyLibrary", 1.5]
+];
+
+# A number with $d decimals.
+def fixed($d): (. * pow(10; $d) | round | tostring) as $s
+  | ($s | length) as $n
+  | if $d == 0 then $s
+    elif $n <= $d then "0." + ("0" * ($d - $n)) + $s
+    else $s[0:$n - $d] + "." + $s[$n - $d:] end;
+def fmt2: fixed(2);
+def fmt3: fixed(3);
+
+def pad($n): tostring | . + (" " * ([$n - length, 0] | max));
+
+# Counters of one benchmark's first repetition (allocations do not vary between repetitions).
+def counters($name):
+  [.benchmarks[] | select(.run_type == "iteration" and .run_name == $name)][0];
+
+def frameMicros($name): times($name) | median / 1000;
+
+. as $run
+| [rows[] | . as [$what, $a, $b, $target]
+   | ($run | ratio($a; $b)) as $r
+   | { what: $what, median: $r.median, low: ($r.each | min), high: ($r.each | max),
+       target: $target, met: ($r.median <= $target) }] as $table
+| if $check == "1" then ($table | all(.met))
+  else
+    ("what" | pad(68)) + " ratio  spread        target  met?",
+    ($table[] | (.what | pad(68)) + " " + (.median | fmt3 | pad(6)) + " "
+                + ((.low | fmt3) + "-" + (.high | fmt3) | pad(13)) + " <= " + (.target | fmt2 | pad(5))
+                + " " + (if .met then "yes" else "NO" end)),
+    "",
+    ("allocations per call" | pad(40)) + " plug-in  host answers  host, other",
+    (["BM_PanelFrame", "BM_WindowFrame", "BM_HostFrame_WithPlugin", "BM_ScorewarpCommand",
+      "BM_ToggleCameraCommand"][] as $name
+     | ($run | counters($name)) as $c
+     | ($name | pad(40)) + " " + ($c.allocs_plugin | tostring | pad(8)) + " "
+       + ($c.allocs_host_answers | tostring | pad(13)) + " " + ($c.allocs_host_other | tostring)),
+    "",
+    ($run | frameMicros("BM_HostFrame_WithPlugin")) as $with
+    | ($run | frameMicros("BM_HostFrame_Empty")) as $empty
+    | "a host frame with the plug-in: \($with | fmt2) us = \($with / 4166.67 * 100 | fmt2) % of a 240 Hz frame (4.17 ms);",
+      "the plug-in's part of it: \($with - $empty | fmt2) us = \(($with - $empty) / 4166.67 * 100 | fmt2) %"
+  end
