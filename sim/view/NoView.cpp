@@ -1,0 +1,32 @@
+// The view's stand-in for builds without it (no OSMesa or GLFW, or a Windows build).
+#include "Console.h"
+#include "Error.h"
+#include "View.h"
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kNotBuilt = "the view is not built (it needs OSMesa, GLFW and stb)";
+
+class NoView : public View {
+ public:
+  void screenshot(const std::string&) override { throw Error(kNotBuilt); }
+  int openWindow(std::ostream& err, const std::string&) override {
+    err << "scorewarp-sim: " << kNotBuilt << "\n";
+    return 2;
+  }
+  void addCommands(Console& console) override {
+    console.addCommand(
+        "sim_screenshot", "sim_screenshot FILE: not in this build",
+        [](const std::vector<std::string>&) { throw Error(kNotBuilt); }, kHostOwner);
+  }
+};
+
+}  // namespace
+
+bool viewBuilt() { return false; }
+
+std::unique_ptr<View> makeView(Simulator&) { return std::make_unique<NoView>(); }
+
+}  // namespace sim
