@@ -4,8 +4,10 @@
 #include <fstream>
 
 #include "Checks.h"
+#include "Error.h"
 #include "Prompt.h"
 #include "Simulator.h"
+#include "view/View.h"
 
 namespace sim {
 
@@ -51,13 +53,18 @@ options:
   --check     validate PLUGIN instead: run a fixed list of named checks, from opening the
               library to unloading and reloading it, one line each ("check NAME: ok" or
               "check NAME: FAILED: reason"); not with -c, -f or --trace
+  --screenshot FILE
+              after the lines ran, draw a frame of the host's view (arena, settings window,
+              the plug-in's window, console) and write it to FILE as a PNG; no display needed
+  --window    after the lines ran, show the host in a live window until it is closed (F2
+              shows the settings); with --screenshot, write its third frame and close
   -h, --help  print this text and exit
 
 With neither -c nor -f, lines are read from a prompt when standard input is a terminal, and
 from standard input otherwise. Type "help" for the console's commands.
 
-exit status: 0 every line ran, 1 a line failed, 2 the plug-in could not be loaded or the
-options are wrong. With --check: 0 every check passed, 1 a check failed or was skipped, 2 the
+exit status: 0 every line ran, 1 a line failed, 2 the plug-in could not be loaded, the
+options are wrong, --window found no display, or this build has no view. With --check: 0 every check passed, 1 a check failed or was skipped, 2 the
 options are wrong.
 )TEXT";
 }
@@ -79,6 +86,14 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
       options.sources.push_back({kind, args[++i]});
     } else if (!positionalOnly && arg == "--trace") {
       options.trace = true;
+    } else if (!positionalOnly && arg == "--screenshot") {
+      if (i + 1 == args.size()) {
+        error = "option --screenshot needs an argument";
+        return std::nullopt;
+      }
+      options.screenshot = args[++i];
+    } else if (!positionalOnly && arg == "--window") {
+      options.window = true;
     } else if (!positionalOnly && arg == "--check") {
       options.check = true;
     } else if (!positionalOnly && (arg == "-h" || arg == "--help")) {
@@ -120,6 +135,10 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   const std::string plugin =
       options->pluginPath.empty() ? defaultPluginPath() : options->pluginPath;
   if (options->check) return runChecks(plugin, out) ? kExitOk : kExitCheckFailed;
+  if ((options->window || !options->screenshot.empty()) && !viewBuilt()) {
+    err << "scorewarp-sim: the view is not built: no --window or --screenshot\n";
+    return kExitCannotStart;
+  }
   // Scripts are opened before the plug-in loads: a missing one is a wrong option.
   std::vector<std::ifstream> files;
   for (const auto& source : options->sources) {
@@ -135,7 +154,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   if (!simulator.load(plugin)) return kExitCannotStart;
 
   bool ok = true;
-  if (options->sources.empty()) {
+  if (options->sources.empty() && !options->window) {
     ok = interactive ? runPrompt(simulator) : runScript(simulator, in, "stdin");
   }
   std::size_t nextFile = 0;
@@ -148,6 +167,19 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
       ok = runScript(simulator, in, "stdin") && ok;
     } else {
       ok = runScript(simulator, files[nextFile++], source.text) && ok;
+    }
+  }
+  if (options->window) {
+    if (int status = simulator.view().openWindow(err, options->screenshot); status != kExitOk) {
+      simulator.unload();
+      return status;
+    }
+  } else if (!options->screenshot.empty()) {
+    try {
+      simulator.view().screenshot(options->screenshot);
+    } catch (const Error& e) {
+      err << "scorewarp-sim: " << e.what() << "\n";
+      ok = false;
     }
   }
   // A UI action waits for the next frame; at the end of the run none will come.

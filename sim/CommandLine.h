@@ -20,6 +20,9 @@ struct CommandLineOptions {
   bool help = false;
   // Validate the plug-in with the checks of Checks.h instead of running lines.
   bool check = false;
+  // After the lines: write a frame of the host's view to this PNG; open the live window.
+  std::string screenshot;
+  bool window = false;
 };
 
 // Reads the options `scorewarp-sim [options] [PLUGIN]`. Nothing, after setting `error`, when

@@ -10,6 +10,7 @@
 
 #include "Keys.h"
 #include "LineParser.h"
+#include "view/View.h"
 
 namespace sim {
 
@@ -74,6 +75,8 @@ Simulator::Simulator(std::ostream& out, std::ostream& err, Options options)
                              "Goal replay point of view: 0 director, 1 player", false, true, 0.0f,
                              true, 1.0f, false});
   addHostCommands();
+  view_ = makeView(*this);
+  view_->addCommands(console_);
 }
 
 Simulator::~Simulator() {

@@ -18,6 +18,8 @@
 
 namespace sim {
 
+class View;
+
 // The simulated host as a whole: console, game, UI frames and at most one loaded plug-in,
 // with the host's own console commands. It starts as a fresh game would: freeplay with one car
 // and one ball on the centre spot, and no plug-in until load() is called.
@@ -66,6 +68,11 @@ class Simulator {
   Console& console() { return console_; }
   Game& game() { return game_; }
   HostBackend& backend() { return backend_; }
+  Frames& frames() { return frames_; }
+  // The host's view: screenshots and the live window.
+  View& view() { return *view_; }
+  // Draws one frame, as `frame` does, with `host` drawing the host's view around the plug-in.
+  void drawView(HostDrawing& host) { frames_.draw(library_.get(), 1, &host); }
 
  private:
   void addHostCommands();
@@ -87,6 +94,7 @@ class Simulator {
   Owner loads_ = kHostOwner;
   UnloadReport lastUnload_;
   bool loadFailed_ = false;
+  std::unique_ptr<View> view_;  // last: it listens to the console's streams
 };
 
 }  // namespace sim
