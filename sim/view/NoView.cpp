@@ -1,6 +1,7 @@
 // The view's stand-in for builds without it (no OSMesa or GLFW, or a Windows build).
 #include "Console.h"
 #include "Error.h"
+#include "UiList.h"
 #include "View.h"
 
 namespace sim {
@@ -11,6 +12,7 @@ constexpr const char* kNotBuilt = "the view is not built (it needs OSMesa, GLFW 
 
 class NoView : public View {
  public:
+  explicit NoView(Simulator& simulator) : simulator_(simulator) {}
   void screenshot(const std::string&) override { throw Error(kNotBuilt); }
   int openWindow(std::ostream& err, const std::string&) override {
     err << "scorewarp-sim: " << kNotBuilt << "\n";
@@ -20,13 +22,17 @@ class NoView : public View {
     console.addCommand(
         "sim_screenshot", "sim_screenshot FILE: not in this build",
         [](const std::vector<std::string>&) { throw Error(kNotBuilt); }, kHostOwner);
+    addUiListCommand(console, simulator_);
   }
+
+ private:
+  Simulator& simulator_;
 };
 
 }  // namespace
 
 bool viewBuilt() { return false; }
 
-std::unique_ptr<View> makeView(Simulator&) { return std::make_unique<NoView>(); }
+std::unique_ptr<View> makeView(Simulator& simulator) { return std::make_unique<NoView>(simulator); }
 
 }  // namespace sim

@@ -11,6 +11,7 @@
 #include "LiveWindow.h"
 #include "Screenshot.h"
 #include "Simulator.h"
+#include "UiList.h"
 
 namespace sim {
 
@@ -43,6 +44,7 @@ class BuiltView : public View {
           screenshot(args[0]);
         },
         kHostOwner);
+    addUiListCommand(console, simulator_);
   }
 
  private:

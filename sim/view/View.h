@@ -30,7 +30,7 @@ class View {
   // the window closes by itself (for tests under a virtual display).
   virtual int openWindow(std::ostream& err, const std::string& screenshot) = 0;
 
-  // Adds the view's console commands (sim_screenshot) to `console`.
+  // Adds the view's console commands (sim_screenshot, ui_list) to `console`.
   virtual void addCommands(Console& console) = 0;
 };
 
