@@ -20,7 +20,7 @@ constexpr ImU32 kGoalColour[2] = {IM_COL32(60, 120, 235, 255), IM_COL32(245, 150
 constexpr ImU32 kCar = IM_COL32(70, 170, 255, 255);
 constexpr ImU32 kBall = IM_COL32(250, 250, 250, 255);
 constexpr ImU32 kBallEdge = IM_COL32(20, 20, 20, 255);
-constexpr ImU32 kPath = IM_COL32(255, 230, 60, 255);
+constexpr ImU32 kPath = IM_COL32(255, 255, 150, 255);
 constexpr ImU32 kGoalMark = IM_COL32(255, 230, 60, 255);
 constexpr float kStripWidth = 44.0f;
 constexpr float kFieldLength = 2.0f * (kHalfLength + kGoalDepth);  // goal back to goal back
@@ -40,9 +40,10 @@ void drawField(ImDrawList& draw, const Projection& at, const Game& game, int goa
     const float back = goal == 0 ? -kHalfLength - kGoalDepth : kHalfLength + kGoalDepth;
     ImVec2 a = at(kGoalHalfWidth, std::min(line, back));
     ImVec2 b = at(-kGoalHalfWidth, std::max(line, back));
-    const ImU32 fill = goal == goalIn ? kGoalMark : (kGoalColour[goal] & 0x80FFFFFFu);
-    draw.AddRectFilled(a, b, fill);
-    draw.AddRect(a, b, kGoalColour[goal], 0.0f, 0, 2.0f);
+    // A goal the ball is in is lit and framed with the mark's colour.
+    const bool scored = goal == goalIn;
+    draw.AddRectFilled(a, b, scored ? kGoalColour[goal] : (kGoalColour[goal] & 0x80FFFFFFu));
+    draw.AddRect(a, b, scored ? kGoalMark : kGoalColour[goal], 0.0f, 0, scored ? 4.0f : 2.0f);
   }
   draw.AddRect(at(kHalfWidth, -kHalfLength), at(-kHalfWidth, kHalfLength), kLines, 0.0f, 0, 2.0f);
   draw.AddLine(at(kHalfWidth, 0.0f), at(-kHalfWidth, 0.0f), kLines, 1.5f);
@@ -98,19 +99,24 @@ void ArenaView::followBall(const Game& game) {
   Game flight = game;  // the physics steps a copy; the game itself is only read
   flight.balls.resize(1);
   path_.push_back(ball.location);
+  // Into a goal, the path follows the ball on until the net turns it back.
+  float entrySpeed = 0.0f;
   for (int step = 0; step < kPathSeconds * kStepsPerSecond; ++step) {
-    const bool goal = flight.step().has_value();
+    const bool scored = flight.step().has_value();
     const Actor& now = flight.balls.front();
     path_.push_back(now.location);
-    if (goal || (now.velocity.x == 0.0f && now.velocity.y == 0.0f && now.velocity.z == 0.0f)) {
-      break;
-    }
+    if (scored) entrySpeed = now.velocity.y;
+    const bool rests = now.velocity.x == 0.0f && now.velocity.y == 0.0f && now.velocity.z == 0.0f;
+    if (rests || (entrySpeed != 0.0f && now.velocity.y * entrySpeed <= 0.0f)) break;
   }
 }
 
 void ArenaView::draw(const Game& game, float x, float y, float width, float height) {
-  constexpr ImGuiWindowFlags kFixed =
-      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse;
+  // The host's own window: fixed, and never taking the focus (and so an open selector) from
+  // the plug-in's windows by appearing.
+  constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                      ImGuiWindowFlags_NoCollapse |
+                                      ImGuiWindowFlags_NoFocusOnAppearing;
   followBall(game);
   ImGui::SetNextWindowPos({x, y});
   ImGui::SetNextWindowSize({width, height});
@@ -125,9 +131,9 @@ void ArenaView::draw(const Game& game, float x, float y, float width, float heig
   const float scale = std::min(fieldWidth / kFieldLength, avail.y / (2.0f * kHalfWidth));
   const Projection at{{min.x + fieldWidth / 2.0f, min.y + avail.y / 2.0f}, scale};
 
-  const std::optional<int> goalIn =
-      game.balls.empty() ? std::nullopt : goalAt(game.balls.front().location);
-  drawField(draw, at, game, goalIn.value_or(-1));
+  // The goal game ball 0 is in; -1 for none.
+  const int goalIn = game.balls.empty() ? -1 : goalAt(game.balls.front().location).value_or(-1);
+  drawField(draw, at, game, goalIn);
 
   if (path_.size() > 1) {
     std::vector<ImVec2> points;
@@ -149,8 +155,8 @@ void ArenaView::draw(const Game& game, float x, float y, float width, float heig
     draw.AddCircleFilled(c, radius, kBall);
     draw.AddCircle(c, radius, kBallEdge, 0, 1.5f);
   }
-  if (goalIn) {
-    const char* text = *goalIn == 0 ? "GOAL 0" : "GOAL 1";
+  if (goalIn >= 0) {
+    const char* text = goalIn == 0 ? "GOAL 0" : "GOAL 1";
     ImFont* font = ImGui::GetFont();
     const float size = ImGui::GetFontSize() * 3.0f;
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);

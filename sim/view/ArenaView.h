@@ -17,7 +17,8 @@ class ArenaView {
   void draw(const Game& game, float x, float y, float width, float height);
 
   // The points of the ball's flight, from where it was when the flight was first seen to where
-  // it comes to rest or scores (at most kPathSeconds later); empty while the ball rests.
+  // it comes to rest or, once in a goal, meets the net (at most kPathSeconds later); empty
+  // while the ball rests.
   const std::vector<Vector>& path() const { return path_; }
   static constexpr int kPathSeconds = 5;
 

@@ -45,8 +45,11 @@ void ConsolePane::Tap::take(const char* s, std::streamsize n) {
 }
 
 std::optional<std::string> ConsolePane::draw(float x, float y, float width, float height) {
-  constexpr ImGuiWindowFlags kFixed =
-      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse;
+  // The host's own window: fixed, and never taking the focus (and so an open selector) from
+  // the plug-in's windows by appearing.
+  constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                      ImGuiWindowFlags_NoCollapse |
+                                      ImGuiWindowFlags_NoFocusOnAppearing;
   ImGui::SetNextWindowPos({x, y});
   ImGui::SetNextWindowSize({width, height});
   std::optional<std::string> typed;

@@ -179,7 +179,7 @@ TEST(HostView, AGoalIsMarkedOnceTheShotHasGoneIn) {
       << "a goal is marked before the ball is in";
   std::vector<std::string> scored = kScorewarped;
   scored.push_back("sim_run 1");
-  EXPECT_GT(decode(render(scored)).find(kField, marked).size(), 1000u) << "the goal is unmarked";
+  EXPECT_GT(decode(render(scored)).find(kField, marked).size(), 500u) << "the goal is unmarked";
 }
 
 TEST(HostView, TheSameSceneRendersTheSameBytesAndAnotherDiffersWhereItShould) {
