@@ -8,6 +8,7 @@ packages=(
   libfmt-dev libimgui-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libreadline-dev
+  libosmesa6-dev libglfw3-dev xvfb xauth
 )
 
 missing=()
