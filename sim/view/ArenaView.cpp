@@ -120,7 +120,8 @@ void ArenaView::draw(const Game& game, float x, float y, float width, float heig
   followBall(game);
   ImGui::SetNextWindowPos({x, y});
   ImGui::SetNextWindowSize({width, height});
-  if (!ImGui::Begin("Arena", nullptr, kFixed)) {
+  // The arena is the game's picture, not UI: the pointer over it belongs to the game.
+  if (!ImGui::Begin("Arena", nullptr, kFixed | ImGuiWindowFlags_NoInputs)) {
     ImGui::End();
     return;
   }

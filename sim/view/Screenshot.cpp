@@ -31,6 +31,8 @@ OffscreenRenderer::OffscreenRenderer(ImGuiContext* context, int width, int heigh
 OffscreenRenderer::~OffscreenRenderer() {
   ImGui::SetCurrentContext(context_);
   ImGui_ImplOpenGL2_Shutdown();
+  // Released before it is destroyed, so that OSMesa frees the buffer's framebuffer too.
+  OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
   OSMesaDestroyContext(static_cast<OSMesaContext>(mesa_));
 }
 
