@@ -233,7 +233,11 @@ TEST(LiveWindow, UnderAVirtualDisplayItPlaysAScriptAndShowsThePanel) {
   std::ofstream(script) << "plugin_enabled 1\npress Zero\ntogglemenu Scorewarp_Plugin\n";
   const fs::path shot = scratch("live");
   fs::remove(shot);
-  const std::string command = std::string("xvfb-run -a -s '-screen 0 1280x720x24' ") +
+  // The OpenGL driver GLFW loads is unloaded again when the window closes, so what it keeps
+  // cannot be told from a leak of ours: the window's process runs without leak checking.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string command = "ASAN_OPTIONS=" + std::string(asan ? asan : "") +
+                              ":detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
                               SCOREWARP_SIM_PATH + " -f " + script.string() +
                               " --window --screenshot " + shot.string() + " " +
                               SCOREWARP_PLUGIN_PATH + " > /dev/null";
