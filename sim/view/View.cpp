@@ -22,6 +22,8 @@ class BuiltView : public View {
   explicit BuiltView(Simulator& simulator) : simulator_(simulator), host_(simulator) {}
 
   void screenshot(const std::string& path) override {
+    // The window's renderer holds the host's context; the off-screen one cannot join it.
+    if (inWindow_) throw Error("not in the live window: --window --screenshot FILE takes one");
     // Opened first: a file that cannot be written refuses the screenshot before any frame.
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) throw Error(fmt::format("cannot write \"{}\"", path));
@@ -33,7 +35,10 @@ class BuiltView : public View {
   }
 
   int openWindow(std::ostream& err, const std::string& screenshot) override {
-    return runLiveWindow(simulator_, host_, err, screenshot);
+    inWindow_ = true;
+    const int status = runLiveWindow(simulator_, host_, err, screenshot);
+    inWindow_ = false;
+    return status;
   }
 
   void addCommands(Console& console) override {
@@ -50,6 +55,7 @@ class BuiltView : public View {
  private:
   Simulator& simulator_;
   HostView host_;
+  bool inWindow_ = false;
 };
 
 }  // namespace

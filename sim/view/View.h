@@ -21,7 +21,8 @@ class View {
 
   // Draws one frame with the view (carrying out queued UI actions, as `frame` does) and writes
   // it to `path` as an opaque RGB PNG, the same bytes for the same input on one machine. Needs
-  // no display. Throws sim::Error, before drawing, when the file cannot be written.
+  // no display. Throws sim::Error, before drawing, when the file cannot be written or the live
+  // window is open.
   virtual void screenshot(const std::string& path) = 0;
 
   // Opens a live window on the display and runs the host in it, in real time, until the
