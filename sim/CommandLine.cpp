@@ -64,8 +64,8 @@ With neither -c nor -f, lines are read from a prompt when standard input is a te
 from standard input otherwise. Type "help" for the console's commands.
 
 exit status: 0 every line ran, 1 a line failed, 2 the plug-in could not be loaded, the
-options are wrong, --window found no display, or this build has no view. With --check: 0 every check passed, 1 a check failed or was skipped, 2 the
-options are wrong.
+options are wrong, --window found no display, or this build has no view. With --check: 0
+every check passed, 1 a check failed or was skipped, 2 the options are wrong.
 )TEXT";
 }
 
