@@ -12,7 +12,12 @@
 #include <vector>
 
 #include "Game.h"
+#include "Keys.h"
 #include "Simulator.h"
+#include "view/GlfwKeys.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
 namespace {
 
@@ -222,6 +227,28 @@ TEST(HostView, AScreenshotThatCannotBeWrittenIsRefusedBeforeAnyFrame) {
   EXPECT_NE(err.str().find("cannot write \"/no/such/directory/x.png\""), std::string::npos)
       << err.str();
   EXPECT_EQ(host.pendingUiActions(), 1u) << "the refused screenshot drew a frame";
+}
+
+TEST(LiveWindow, KeysReachTheHostUnderTheHostsKeyNames) {
+  const std::pair<int, std::string> rows[] = {
+      {GLFW_KEY_0, "Zero"},         {GLFW_KEY_9, "Nine"},
+      {GLFW_KEY_F9, "F9"},          {GLFW_KEY_KP_0, "NumPadZero"},
+      {GLFW_KEY_KP_1, "NumPadOne"}, {GLFW_KEY_A, "A"},
+      {GLFW_KEY_SPACE, "SpaceBar"}, {GLFW_KEY_GRAVE_ACCENT, "Tilde"}};
+  for (const auto& [key, name] : rows) {
+    const char* found = sim::hostKeyName(key);
+    EXPECT_EQ(found ? std::string(found) : "(none)", name) << "key " << key << " misnamed";
+  }
+  for (int key = 0; key <= GLFW_KEY_LAST; ++key) {
+    if (const char* name = sim::hostKeyName(key)) {
+      EXPECT_TRUE(sim::isKeyName(name)) << name << " is no host key name; its bind never fires";
+    }
+  }
+  for (int button = 0; button <= GLFW_MOUSE_BUTTON_LAST; ++button) {
+    if (const char* name = sim::hostMouseButtonName(button)) {
+      EXPECT_TRUE(sim::isKeyName(name)) << name << " is no host key name";
+    }
+  }
 }
 
 // Runs the live window under Xvfb: a short script, then the window's own screenshot.
