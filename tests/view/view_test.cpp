@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +50,7 @@ struct Image {
   template <typename Keep>
   std::vector<std::pair<int, int>> find(Box box, Keep keep) const {
     std::vector<std::pair<int, int>> found;
+    if (!holds(box)) return found;
     for (int y = box.y0; y < box.y1; ++y) {
       for (int x = box.x0; x < box.x1; ++x) {
         const unsigned char* p = at(x, y);
@@ -56,7 +59,9 @@ struct Image {
     }
     return found;
   }
+  bool holds(Box box) const { return box.x1 <= width && box.y1 <= height; }
   bool sameIn(const Image& other, Box box) const {
+    if (!holds(box) || !other.holds(box)) return false;
     for (int y = box.y0; y < box.y1; ++y) {
       if (!std::equal(at(box.x0, y), at(box.x1, y), other.at(box.x0, y))) return false;
     }
@@ -80,14 +85,19 @@ Image decode(const std::string& png) {
   unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
                                                 static_cast<int>(png.size()), &image.width,
                                                 &image.height, &image.channels, 3);
-  if (pixels == nullptr) return image;
+  if (pixels == nullptr) {
+    ADD_FAILURE() << "not a PNG that can be read";
+    return {};
+  }
   image.rgb.assign(pixels, pixels + image.width * image.height * 3);
   stbi_image_free(pixels);
   return image;
 }
 
+// A file of this test process's own: ctest runs the tests as parallel processes.
 fs::path scratch(const std::string& name) {
-  return fs::path(testing::TempDir()) / ("view_test_" + name + ".png");
+  return fs::path(testing::TempDir()) /
+         ("view_test_" + std::to_string(getpid()) + "_" + name + ".png");
 }
 
 // Runs `lines` in a fresh host with the plug-in loaded, then `sim_screenshot`; the PNG's bytes.
@@ -256,7 +266,7 @@ TEST(LiveWindow, UnderAVirtualDisplayItPlaysAScriptAndShowsThePanel) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
     GTEST_SKIP() << "xvfb-run is not installed (Debian: xvfb, xauth); the live window is untested";
   }
-  const fs::path script = fs::path(testing::TempDir()) / "live_window.sim";
+  const fs::path script = scratch("live_window").replace_extension(".sim");
   std::ofstream(script) << "plugin_enabled 1\npress Zero\ntogglemenu Scorewarp_Plugin\n";
   const fs::path shot = scratch("live");
   fs::remove(shot);
