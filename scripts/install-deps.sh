@@ -14,6 +14,8 @@ packages=(
   # GoogleTest's sources, and dpkg-dev to unpack Debian's Dear ImGui source package.
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest dpkg-dev
   jq valgrind  # scripts/bench.sh and bench/callgrind.sh: the report, instruction counts
+  # The host view: headless pictures (OSMesa), the live window (GLFW), and Xvfb to test it.
+  libosmesa6-dev libglfw3-dev xvfb xauth
 )
 
 missing=()

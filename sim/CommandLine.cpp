@@ -8,6 +8,7 @@
 #include "Platform.h"
 #include "Prompt.h"
 #include "Simulator.h"
+#include "view/View.h"
 
 namespace sim {
 
@@ -55,6 +56,10 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   }
   const std::string plugin = options.pluginPath.empty() ? defaultPluginPath() : options.pluginPath;
   if (options.check) return runChecks(plugin, out) ? kExitOk : kExitCheckFailed;
+  if ((options.window || !options.screenshot.empty()) && !viewBuilt()) {
+    err << "scorewarp-sim: the view is not built: no --window or --screenshot\n";
+    return kExitCannotStart;
+  }
   // Scripts are opened before the plug-in loads: a missing one is a wrong option.
   std::vector<std::ifstream> files;
   for (const auto& source : options.sources) {
@@ -75,10 +80,12 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   }
 
   bool ok = true;
-  const bool prompting = options.sources.empty() && interactive;
+  // The live window takes its lines from its console pane, not from standard input.
+  const bool readInput = options.sources.empty() && !options.window;
+  const bool prompting = readInput && interactive;
   if (prompting) {
     runPrompt(simulator);
-  } else if (options.sources.empty()) {
+  } else if (readInput) {
     ok = runScript(simulator, in, "stdin");
   }
   std::size_t nextFile = 0;
@@ -91,6 +98,19 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
       ok = runScript(simulator, in, "stdin") && ok;
     } else {
       ok = runScript(simulator, files[nextFile++], source.text) && ok;
+    }
+  }
+  if (options.window) {
+    if (int status = simulator.view().openWindow(err, options.screenshot); status != kExitOk) {
+      simulator.unload();
+      return status;
+    }
+  } else if (!options.screenshot.empty()) {
+    try {
+      simulator.view().screenshot(options.screenshot);
+    } catch (const Error& e) {
+      err << "scorewarp-sim: " << e.what() << "\n";
+      ok = false;
     }
   }
   // A UI action waits for the next frame; at the end of the run none will come.

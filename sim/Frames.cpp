@@ -15,7 +15,7 @@ Frames::Frames(Console& console) : console_(console), driver_(std::make_unique<U
 
 Frames::~Frames() = default;
 
-void Frames::draw(LoadedPlugin* plugin, int count) {
+void Frames::draw(LoadedPlugin* plugin, int count, HostDrawing* host) {
   if (drawing_) throw PlainError("a frame cannot be drawn inside another");
   PluginSettingsWindow* settings = plugin ? plugin->settings() : nullptr;
   PluginWindow* window = plugin ? plugin->window() : nullptr;
@@ -38,10 +38,18 @@ void Frames::draw(LoadedPlugin* plugin, int count) {
     } else if (window != nullptr) {
       guarded("setUiContext", [&] { window->setUiContext(context); });
     }
-    ImGui::Begin(kSettingsTitle);
-    if (settings != nullptr) guarded("drawSettings", [&] { settings->drawSettings(); });
-    ImGui::End();
-    if (window != nullptr && windowOpen_) guarded("drawWindow", [&] { window->drawWindow(); });
+    if (host == nullptr || host->beforeSettings()) {
+      ImGui::Begin(kSettingsTitle);
+      if (host != nullptr && settings != nullptr) {
+        guarded("settingsName", [&] { host->settingsHeader(settings->settingsName()); });
+      }
+      if (settings != nullptr) guarded("drawSettings", [&] { settings->drawSettings(); });
+      ImGui::End();
+    }
+    if (window != nullptr && windowOpen_) {
+      if (host != nullptr) host->beforeWindow();
+      guarded("drawWindow", [&] { window->drawWindow(); });
+    }
     if (window != nullptr) {
       guarded("blocksGameInput", [&] { blocksGameInput_ = window->blocksGameInput(); });
     }
@@ -58,6 +66,10 @@ void Frames::draw(LoadedPlugin* plugin, int count) {
     }
   }
 }
+
+ImGuiContext* Frames::context() const { return driver_->context(); }
+
+void Frames::setLivePointer(bool live) { driver_->setLivePointer(live); }
 
 void Frames::click(const std::string& label) { driver_->click(label); }
 

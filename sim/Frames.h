@@ -6,10 +6,26 @@
 #include "Console.h"
 #include "pluginsdk/plugin.h"
 
+struct ImGuiContext;
+
 namespace sim {
 
 class UiDriver;
 class LoadedPlugin;
+
+// The host's own drawing around the plug-in's in a frame (its view: arena, console, layout).
+// Frames::draw calls it from inside the frame, with the host's context current.
+class HostDrawing {
+ public:
+  virtual ~HostDrawing() = default;
+  // Draws the host's windows and places the settings window; false hides the settings window
+  // (and so the plug-in's panel) in this frame.
+  virtual bool beforeSettings() = 0;
+  // Inside the settings window, before the panel drawn under the plug-in's `settingsName`.
+  virtual void settingsHeader(const std::string& settingsName) = 0;
+  // Right before the plug-in draws its open window: places that window.
+  virtual void beforeWindow() = 0;
+};
 
 // The host's drawn frames. Each frame makes the host's Dear ImGui context the plug-in's current
 // one (setUiContext), draws the plug-in's settings panel inside the host's settings window,
@@ -30,7 +46,8 @@ class Frames {
   // for while one is being drawn (a line the plug-in runs from its drawing) is refused with a
   // PlainError. What the driver could not find and a plug-in call that threw are reported on
   // the console after the frame, since a frame may gather several.
-  void draw(LoadedPlugin* plugin, int count);
+  // `host`, when given, draws the host's view around the plug-in's drawing in each frame.
+  void draw(LoadedPlugin* plugin, int count, HostDrawing* host = nullptr);
 
   // UI actions for the next frame.
   void click(const std::string& label);
@@ -47,6 +64,10 @@ class Frames {
   bool windowOpen() const { return windowOpen_; }
   // What blocksGameInput answered in the last drawn frame.
   bool blocksGameInput() const { return blocksGameInput_; }
+  // The host's Dear ImGui context, in which every frame is drawn.
+  ImGuiContext* context() const;
+  // A live window feeds the pointer: frames keep the mouse the window put into the context.
+  void setLivePointer(bool live);
 
  private:
   Console& console_;

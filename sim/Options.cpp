@@ -15,12 +15,14 @@ namespace sim {
 namespace {
 
 // Options with no short form get codes no character has.
-enum LongOnly : int { kTrace = 256, kCheck, kVersion };
+enum LongOnly : int { kTrace = 256, kCheck, kVersion, kScreenshot, kWindow };
 
 const option kLongOptions[] = {{"command", required_argument, nullptr, 'c'},
                                {"file", required_argument, nullptr, 'f'},
                                {"trace", no_argument, nullptr, kTrace},
                                {"check", no_argument, nullptr, kCheck},
+                               {"screenshot", required_argument, nullptr, kScreenshot},
+                               {"window", no_argument, nullptr, kWindow},
                                {"help", no_argument, nullptr, 'h'},
                                {"version", no_argument, nullptr, kVersion},
                                {nullptr, 0, nullptr, 0}};
@@ -100,6 +102,12 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& args) {
       case kVersion:
         options.version = true;
         break;
+      case kScreenshot:
+        options.screenshot = optarg;
+        break;
+      case kWindow:
+        options.window = true;
+        break;
       default:
         throw OptionError(refusal(code, argv[static_cast<std::size_t>(optind) - 1]));
     }
@@ -131,6 +139,12 @@ Options:
       --check         validate PLUGIN instead: run a fixed list of named checks, from opening
                       the library to unloading and reloading it, one line each ("check NAME:
                       ok" or "check NAME: FAILED: reason"); not with -c, -f or --trace
+      --screenshot=FILE  after the lines ran, draw a frame of the host's view (arena,
+                      settings window, the plug-in's window, console) and write it to FILE
+                      as a PNG; no display needed
+      --window        after the lines ran, show the host in a live window until it is closed
+                      (F2 shows the settings); with --screenshot, write its third frame and
+                      close
   -h, --help          print this text and exit
       --version       print the version and exit
   --                  end the options: what follows is PLUGIN, even when it starts with "-"
@@ -144,8 +158,8 @@ command, variable and key names (Tab), keeps its history in $XDG_STATE_HOME/scor
 (~/.local/state/scorewarp/history without XDG_STATE_HOME), and Ctrl-C abandons the line being
 typed; "quit" or Ctrl-D ends the session.
 
-Exit status: 0 every line ran, 1 a line failed, 2 the plug-in could not be loaded or the
-options are wrong. At the prompt a failed line has been seen by the one who typed it: the
+Exit status: 0 every line ran, 1 a line failed, 2 the plug-in could not be loaded, the
+options are wrong, --window found no display, or this build has no view. At the prompt a failed line has been seen by the one who typed it: the
 session ends with 0, or 2 when a plug-in failed to load. With --check: 0 every check passed,
 1 a check failed or was skipped, 2 the options are wrong.
 )TEXT";

@@ -22,6 +22,9 @@ struct CommandLineOptions {
   bool version = false;
   // Validate the plug-in with the checks of Checks.h instead of running lines.
   bool check = false;
+  // After the lines: write a frame of the host's view to this PNG; open the live window.
+  std::string screenshot;
+  bool window = false;
 };
 
 // Options the command line cannot accept; the message is GNU's wording for it

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "HostCommands.h"
+#include "view/View.h"
 
 namespace sim {
 
@@ -20,6 +21,8 @@ Simulator::Simulator(std::ostream& out, std::ostream& err, Options options)
                              "Goal replay point of view: 0 director, 1 player", false, true, 0.0f,
                              true, 1.0f, false});
   addHostCommands(*this);
+  view_ = makeView(*this);
+  view_->addCommands(console_);
 }
 
 Simulator::~Simulator() {

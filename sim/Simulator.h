@@ -17,6 +17,8 @@
 
 namespace sim {
 
+class View;
+
 // The simulated host as a whole: console, game, UI frames and at most one loaded plug-in,
 // with the host's own console commands (HostCommands). It starts as a fresh game would: freeplay
 // with one car and one ball on the centre spot, and no plug-in until load() is called.
@@ -74,6 +76,10 @@ class Simulator {
   Game& game() { return game_; }
   HostBackend& backend() { return backend_; }
   Frames& frames() { return frames_; }
+  // The host's view: screenshots and the live window.
+  View& view() { return *view_; }
+  // Draws one frame, as `frame` does, with `host` drawing the host's view around the plug-in.
+  void drawView(HostDrawing& host) { frames_.draw(library_.get(), 1, &host); }
 
  private:
   pluginsdk::Backend& pluginBackend();
@@ -92,6 +98,7 @@ class Simulator {
   UnloadReport lastUnload_;
   bool loadFailed_ = false;
   bool quitRequested_ = false;
+  std::unique_ptr<View> view_;  // last: it listens to the console's streams
 };
 
 }  // namespace sim

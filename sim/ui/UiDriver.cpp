@@ -99,10 +99,12 @@ UiFrameResult UiDriver::frame(const Draw& draw) {
   const int start = frames_;
   std::deque<Action> pending;
   pending.swap(queue_);
+  acting_ = true;
   for (const Action& action : pending) {
     std::string error = perform(action, draw);
     if (!error.empty()) result.errors.push_back(std::move(error));
   }
+  acting_ = false;
   if (frames_ == start) runFrame(draw, kFrameTime);
   result.frames = frames_ - start;
   for (std::string& fault : drawingFaults_) result.errors.push_back(std::move(fault));
@@ -141,9 +143,11 @@ void UiDriver::runFrame(const Draw& draw, float deltaTime) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = displaySize_;
   io.DeltaTime = deltaTime;
-  io.MousePos = mouse_;
-  io.MouseDown[0] = mouseDown_;
-  io.MouseWheel = wheel_;
+  if (!livePointer_ || acting_) {
+    io.MousePos = mouse_;
+    io.MouseDown[0] = mouseDown_;
+    io.MouseWheel = wheel_;
+  }
   wheel_ = 0.0f;
   ImGui::NewFrame();
   ++frames_;

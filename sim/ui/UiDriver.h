@@ -70,6 +70,9 @@ class UiDriver {
   // actions move it too. Until then the pointer is off the screen.
   void moveMouse(ImVec2 position) { mouse_ = position; }
   ImVec2 mousePosition() const { return mouse_; }
+  // With `live` set, frames keep the mouse and wheel that a platform (a real window) put into
+  // the context's input, except in the frames that carry out queued actions.
+  void setLivePointer(bool live) { livePointer_ = live; }
 
   // Actions queued and not yet performed: the next frame() performs them.
   std::size_t queuedActions() const { return queue_.size(); }
@@ -106,6 +109,8 @@ class UiDriver {
   ImVec2 displaySize_;
   ImVec2 mouse_;
   bool mouseDown_ = false;
+  bool livePointer_ = false;
+  bool acting_ = false;
   float wheel_ = 0.0f;
   int frames_ = 0;
   std::deque<Action> queue_;

@@ -1,0 +1,84 @@
+#include "ConsolePane.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+namespace sim {
+
+ConsolePane::ConsolePane(std::ostream& out, std::ostream& err)
+    : out_(out), err_(err), outTap_(*this, out.rdbuf(), false), errTap_(*this, err.rdbuf(), true) {
+  out_.rdbuf(&outTap_);
+  err_.rdbuf(&errTap_);
+}
+
+ConsolePane::~ConsolePane() {
+  out_.rdbuf(outTap_.target());
+  err_.rdbuf(errTap_.target());
+}
+
+void ConsolePane::add(std::string text, bool error) {
+  lines_.push_back({std::move(text), error});
+  if (lines_.size() > kMaxLines) lines_.pop_front();
+}
+
+int ConsolePane::Tap::overflow(int c) {
+  if (c == traits_type::eof()) return traits_type::not_eof(c);
+  const char ch = traits_type::to_char_type(c);
+  take(&ch, 1);
+  return target_->sputc(ch);
+}
+
+std::streamsize ConsolePane::Tap::xsputn(const char* s, std::streamsize n) {
+  take(s, n);
+  return target_->sputn(s, n);
+}
+
+void ConsolePane::Tap::take(const char* s, std::streamsize n) {
+  for (std::streamsize i = 0; i < n; ++i) {
+    if (s[i] != '\n') {
+      partial_ += s[i];
+      continue;
+    }
+    pane_.add(std::move(partial_), error_);
+    partial_.clear();
+  }
+}
+
+std::optional<std::string> ConsolePane::draw(float x, float y, float width, float height) {
+  // The host's own window: fixed, and never taking the focus (and so an open selector) from
+  // the plug-in's windows by appearing.
+  constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                      ImGuiWindowFlags_NoCollapse |
+                                      ImGuiWindowFlags_NoFocusOnAppearing;
+  ImGui::SetNextWindowPos({x, y});
+  ImGui::SetNextWindowSize({width, height});
+  std::optional<std::string> typed;
+  if (ImGui::Begin("Console", nullptr, kFixed)) {
+    const float inputHeight = ImGui::GetFrameHeightWithSpacing();
+    ImGui::BeginChild("##lines", {0.0f, -inputHeight});
+    // The newest lines that fit, oldest at the top; the pane follows the console as it prints.
+    const float pitch = ImGui::GetTextLineHeightWithSpacing();
+    const auto fit = static_cast<std::size_t>(ImGui::GetContentRegionAvail().y / pitch);
+    const std::size_t first = lines_.size() > fit ? lines_.size() - fit : 0;
+    for (std::size_t i = first; i < lines_.size(); ++i) {
+      const Line& line = lines_[i];
+      if (line.error) {
+        ImGui::TextColored({1.0f, 0.45f, 0.4f, 1.0f}, "%s", line.text.c_str());
+      } else {
+        ImGui::TextUnformatted(line.text.c_str());
+      }
+    }
+    ImGui::EndChild();
+    ImGui::SetNextItemWidth(-1.0f);
+    if (ImGui::InputTextWithHint("##input", "console line, Enter runs it", &input_,
+                                 ImGuiInputTextFlags_EnterReturnsTrue)) {
+      typed = input_;
+      input_.clear();
+      ImGui::SetKeyboardFocusHere(-1);
+    }
+  }
+  ImGui::End();
+  return typed;
+}
+
+}  // namespace sim

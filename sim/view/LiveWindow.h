@@ -1,0 +1,25 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace sim {
+
+class HostView;
+class Simulator;
+
+// The host in a real window (GLFW, Dear ImGui's OpenGL3 backend), until the window closes.
+//
+// The physics runs at its fixed step in real time. A key goes to the host under its host name:
+// it presses that key's bind (as `press KEY`), unless the UI takes the keyboard (the plug-in's
+// open window answers blocksGameInput true, or a text field has focus). F2 shows and hides the
+// host's settings window, as the real host's menu key does. The mouse works every window and
+// the console pane runs the lines typed into it.
+//
+// Returns the exit status: 0 once closed; 2 after one line on `err` when there is no display
+// or no OpenGL 3 context. With `screenshot` set, the window writes its third frame there as a
+// PNG and closes (1 if the file cannot be written).
+int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
+                  const std::string& screenshot);
+
+}  // namespace sim

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ImGuiContext;
+
+namespace sim {
+
+// An image as rows of RGB bytes, top row first.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> pixels;  // width * height * 3
+};
+
+// Renders the host's Dear ImGui frames without a display: an OSMesa context drawing into
+// memory, with Dear ImGui's OpenGL2 backend set up on `context` for the renderer's lifetime.
+// Create it before the frame is drawn (the frame's text needs the font texture it uploads).
+class OffscreenRenderer {
+ public:
+  // Throws sim::Error when OSMesa cannot make a context.
+  OffscreenRenderer(ImGuiContext* context, int width, int height);
+  // Takes the backend off the context again.
+  ~OffscreenRenderer();
+  OffscreenRenderer(const OffscreenRenderer&) = delete;
+  OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+  // Renders the context's last drawn frame on an opaque background.
+  RgbImage render();
+
+ private:
+  ImGuiContext* context_;
+  int width_;
+  int height_;
+  std::vector<unsigned char> buffer_;  // RGBA, what OSMesa draws into
+  void* mesa_ = nullptr;
+};
+
+// The image as PNG bytes, as stb's image writer encodes them.
+std::vector<unsigned char> encodePng(const RgbImage& image);
+
+}  // namespace sim

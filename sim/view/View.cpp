@@ -1,0 +1,69 @@
+// The view of a build that has it: headless screenshots and the live window.
+#include "View.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+#include "Console.h"
+#include "Error.h"
+#include "HostView.h"
+#include "LiveWindow.h"
+#include "Screenshot.h"
+#include "Simulator.h"
+#include "UiList.h"
+
+namespace sim {
+
+namespace {
+
+class BuiltView : public View {
+ public:
+  explicit BuiltView(Simulator& simulator) : simulator_(simulator), host_(simulator) {}
+
+  void screenshot(const std::string& path) override {
+    // The window's renderer holds the host's context; the off-screen one cannot join it.
+    if (inWindow_) throw Error("not in the live window: --window --screenshot FILE takes one");
+    // Opened first: a file that cannot be written refuses the screenshot before any frame.
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) throw Error(fmt::format("cannot write \"{}\"", path));
+    OffscreenRenderer renderer(simulator_.frames().context(), HostView::kWidth, HostView::kHeight);
+    host_.drawFrame();
+    const std::vector<unsigned char> png = encodePng(renderer.render());
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!file.flush()) throw Error(fmt::format("cannot write \"{}\"", path));
+  }
+
+  int openWindow(std::ostream& err, const std::string& screenshot) override {
+    inWindow_ = true;
+    const int status = runLiveWindow(simulator_, host_, err, screenshot);
+    inWindow_ = false;
+    return status;
+  }
+
+  void addCommands(Console& console) override {
+    console.addCommand(
+        "sim_screenshot", "draws a frame with the host's view and writes it to FILE as a PNG",
+        [this](const std::vector<std::string>& args) {
+          if (args.size() != 1) throw PlainError("usage: sim_screenshot FILE");
+          screenshot(args[0]);
+        },
+        kHostOwner, "sim_screenshot FILE");
+    addUiListCommand(console, simulator_);
+  }
+
+ private:
+  Simulator& simulator_;
+  HostView host_;
+  bool inWindow_ = false;
+};
+
+}  // namespace
+
+bool viewBuilt() { return true; }
+
+std::unique_ptr<View> makeView(Simulator& simulator) {
+  return std::make_unique<BuiltView>(simulator);
+}
+
+}  // namespace sim

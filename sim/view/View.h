@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace sim {
+
+class Console;
+class Simulator;
+
+// The simulated host made visible: each frame drawn with the view shows the arena, the host's
+// settings window with the plug-in's panel, the plug-in's window while open, and a console
+// pane. Drawing it reads the game and the console and changes neither.
+//
+// The view is optional in the build (it needs OSMesa, GLFW and stb on Linux); without it every
+// operation says so.
+class View {
+ public:
+  virtual ~View() = default;
+
+  // Draws one frame with the view (carrying out queued UI actions, as `frame` does) and writes
+  // it to `path` as an opaque RGB PNG, the same bytes for the same input on one machine. Needs
+  // no display. Throws sim::Error, before drawing, when the file cannot be written or the live
+  // window is open.
+  virtual void screenshot(const std::string& path) = 0;
+
+  // Opens a live window on the display and runs the host in it, in real time, until the
+  // window is closed. Returns the exit status: 0 closed, 2 no display (after saying so on
+  // `err`). `screenshot`, when not empty, is written from the window's first frames and then
+  // the window closes by itself (for tests under a virtual display).
+  virtual int openWindow(std::ostream& err, const std::string& screenshot) = 0;
+
+  // Adds the view's console commands (sim_screenshot, ui_list) to `console`.
+  virtual void addCommands(Console& console) = 0;
+};
+
+// True when this build has the view.
+bool viewBuilt();
+
+// The view of `simulator`, which must outlive it. Without the view in the build, one whose
+// operations fail with "the view is not built".
+std::unique_ptr<View> makeView(Simulator& simulator);
+
+}  // namespace sim
