@@ -49,6 +49,10 @@ class Frames {
   bool blocksGameInput() const { return blocksGameInput_; }
 
  private:
+  // The UI driver, made (with its context and font atlas) when first needed, so that a run that
+  // draws no frame does not pay for it.
+  UiDriver& driver();
+
   Console& console_;
   std::unique_ptr<UiDriver> driver_;
   bool windowOpen_ = false;
