@@ -106,6 +106,8 @@ void Console::setVariable(const std::string& name, std::string_view text) {
   Variable* variable = findVariable(name);
   if (variable == nullptr) throw Error(fmt::format("no variable {}", pluginsdk::quoted(name)));
   if (!variable->numeric()) {
+    // An unchanged text with no callback to tell is a write with nothing to do.
+    if (variable->value == text && !callbacks_.contains(name)) return;
     store(*variable, std::string(text));
     return;
   }
@@ -150,10 +152,17 @@ bool Console::boolValue(const Variable& variable) {
 
 void Console::setBind(const std::string& key, const std::string& line) {
   if (!isKeyName(key)) throw Error(fmt::format("{} is not a key name", pluginsdk::quoted(key)));
+  // Setting again the bind just removed (as the settings panel does each frame) reuses its node.
+  if (!removedBind_.empty() && removedBind_.key() == key) {
+    removedBind_.mapped() = line;
+    if (binds_.insert(std::move(removedBind_)).inserted) return;
+  }
   binds_[key] = line;
 }
 
-void Console::removeBind(const std::string& key) { binds_.erase(key); }
+void Console::removeBind(const std::string& key) {
+  if (auto removed = binds_.extract(key)) removedBind_ = std::move(removed);
+}
 
 bool Console::runLine(std::string_view line) {
   failed_ = false;

@@ -128,6 +128,8 @@ class Console {
   std::map<std::string, Variable> variables_;
   std::map<std::string, std::vector<Callback>> callbacks_;
   std::map<std::string, std::string> binds_;
+  // The bind removed last, kept for a setBind of the same key.
+  std::map<std::string, std::string>::node_type removedBind_;
   bool failed_ = false;
   int depth_ = 0;
 };

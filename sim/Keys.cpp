@@ -151,7 +151,13 @@ constexpr std::array<std::string_view, 127> kKeyNames = {
 std::span<const std::string_view> keyNames() { return kKeyNames; }
 
 bool isKeyName(std::string_view name) {
-  return std::find(kKeyNames.begin(), kKeyNames.end(), name) != kKeyNames.end();
+  // Checked for every bind the settings panel re-asserts each frame.
+  static constexpr auto kSorted = [] {
+    auto names = kKeyNames;
+    std::sort(names.begin(), names.end());
+    return names;
+  }();
+  return std::binary_search(kSorted.begin(), kSorted.end(), name);
 }
 
 }  // namespace sim
