@@ -34,9 +34,9 @@ std::optional<float> parseNumber(std::string_view text) {
 
 Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
-void Console::log(std::string_view line) { out_ << line << '\n' << std::flush; }
+void Console::log(std::string_view line) { out_ << line << '\n'; }
 
-void Console::reply(std::string_view text) { out_ << "sim: " << text << '\n' << std::flush; }
+void Console::reply(std::string_view text) { out_ << "sim: " << text << '\n'; }
 
 void Console::error(std::string_view text) {
   failed_ = true;

@@ -145,9 +145,10 @@ command, variable and key names (Tab), keeps its history in $XDG_STATE_HOME/scor
 typed; "quit" or Ctrl-D ends the session.
 
 Exit status: 0 every line ran, 1 a line failed, 2 the plug-in could not be loaded or the
-options are wrong. At the prompt a failed line has been seen by the one who typed it: the
-session ends with 0, or 2 when a plug-in failed to load. With --check: 0 every check passed,
-1 a check failed or was skipped, 2 the options are wrong.
+options are wrong, 3 standard output or error could not be written. At the prompt a failed
+line has been seen by the one who typed it: the session ends with 0, or 2 when a plug-in
+failed to load. With --check: 0 every check passed, 1 a check failed or was skipped, 2 the
+options are wrong.
 )TEXT";
 }
 
