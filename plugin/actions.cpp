@@ -1,8 +1,8 @@
 #include "actions.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +13,8 @@
 namespace {
 
 // The coordinates line "X = {}, Y = {}, Z = {}", each coordinate written by
-// pluginsdk::floatText's rule whatever fmt release is used; formatted once, into the string
-// the line is logged as.
+// pluginsdk::floatText's rule whatever fmt release is used; formatted once, with the format
+// compiled, into the string the line is logged as.
 std::string coordinatesLine(Vector at) {
   char x[pluginsdk::kFloatTextSize];
   char y[pluginsdk::kFloatTextSize];
@@ -22,9 +22,10 @@ std::string coordinatesLine(Vector at) {
   const std::string_view xText(x, pluginsdk::floatTextTo(x, at.x));
   const std::string_view yText(y, pluginsdk::floatTextTo(y, at.y));
   const std::string_view zText(z, pluginsdk::floatTextTo(z, at.z));
-  fmt::memory_buffer line;
-  fmt::format_to(std::back_inserter(line), "X = {}, Y = {}, Z = {}", xText, yText, zText);
-  return std::string(line.data(), line.size());
+  char line[3 * pluginsdk::kFloatTextSize + sizeof "X = , Y = , Z = "];
+  const char* end =
+      fmt::format_to(line, FMT_COMPILE("X = {}, Y = {}, Z = {}"), xText, yText, zText);
+  return std::string(line, static_cast<std::size_t>(end - line));
 }
 
 }  // namespace

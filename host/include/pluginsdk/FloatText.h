@@ -30,6 +30,14 @@ inline char* floatTextTo(char* out, float value) {
     put(value < 0 ? "-inf" : "inf");
     return out;
   }
+  // A whole number below 2^24: every such number is a float, so its shortest digits are its
+  // own (common for coordinates, and much quicker than the general case below).
+  if (std::abs(value) < 16777216.0f && value == static_cast<float>(static_cast<int>(value))) {
+    if (std::signbit(value)) *out++ = '-';
+    out = std::to_chars(out, out + 8, std::abs(static_cast<int>(value))).ptr;
+    put(".0");
+    return out;
+  }
 
   // Shortest round-trip digits in exponent form: [-]d[.ddd]e(+|-)XX.
   char buffer[kFloatTextSize];
