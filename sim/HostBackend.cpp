@@ -33,6 +33,7 @@ HostBackend::Entry& HostBackend::newEntry(HandleKind kind) {
   entry.name.clear();
   entry.target = 0;
   entry.members.clear();
+  entry.variable = nullptr;
   entry.references = 1;
   entry.id = (std::uint64_t{entry.generation} << 32) | (slot + 1);
   return entry;
@@ -43,6 +44,13 @@ ObjectRef HostBackend::handOut(HandleKind kind, std::string_view name, std::uint
   entry.name.assign(name);
   entry.target = target;
   return {kind, entry.id};
+}
+
+ObjectRef HostBackend::handOut(Console::Variable& variable) {
+  Entry& entry = newEntry(HandleKind::CVar);
+  entry.name.assign(variable.definition.name);
+  entry.variable = &variable;
+  return {HandleKind::CVar, entry.id};
 }
 
 std::size_t HostBackend::slotOf(std::uint64_t id) const {
@@ -60,7 +68,7 @@ const HostBackend::Entry* HostBackend::find(ObjectRef ref) const {
 
 Console::Variable* HostBackend::variable(ObjectRef ref) {
   const Entry* entry = find(ref);
-  return entry == nullptr ? nullptr : console_.findVariable(entry->name);
+  return entry == nullptr ? nullptr : entry->variable;
 }
 
 Actor* HostBackend::actor(ObjectRef ref) {
@@ -96,7 +104,7 @@ ObjectRef HostBackend::registerCvar(const pluginsdk::CVarDefinition& definition)
     return {HandleKind::CVar, 0};
   }
   registeredVariables_.insert(definition.name);
-  return handOut(HandleKind::CVar, definition.name);
+  return handOut(*registered);
 }
 
 void HostBackend::registerNotifier(const std::string& name, pluginsdk::NotifierHandler handler,
@@ -116,8 +124,9 @@ void HostBackend::setBind(const std::string& key, const std::string& command) {
 void HostBackend::removeBind(const std::string& key) { console_.removeBind(key); }
 
 ObjectRef HostBackend::getCvar(const std::string& name) {
-  if (console_.findVariable(name) == nullptr) return {HandleKind::CVar, 0};
-  return handOut(HandleKind::CVar, name);
+  Console::Variable* found = console_.findVariable(name);
+  if (found == nullptr) return {HandleKind::CVar, 0};
+  return handOut(*found);
 }
 
 void HostBackend::executeCommand(const std::string& line, bool log) {
@@ -133,10 +142,10 @@ void HostBackend::addOnValueChanged(ObjectRef cvar, pluginsdk::CVarChangedHandle
   const Entry* entry = find(cvar);
   if (entry == nullptr) return;
   std::string name = entry->name;
-  console_.addChangeCallback(name, owner_,
-                             [this, name, handler = std::move(handler)](const std::string& old) {
-                               handler(old, CVarWrapper(this, handOut(HandleKind::CVar, name)));
-                             });
+  console_.addChangeCallback(
+      name, owner_, [this, name, handler = std::move(handler)](const std::string& old) {
+        handler(old, CVarWrapper(this, handOut(*console_.findVariable(name))));
+      });
 }
 
 bool HostBackend::getBoolValue(ObjectRef cvar) {
@@ -151,13 +160,13 @@ std::string HostBackend::getStringValue(ObjectRef cvar) {
 
 void HostBackend::setValue(ObjectRef cvar, int value) {
   if (Console::Variable* found = variable(cvar)) {
-    refusedAsError([&] { console_.setVariable(found->definition.name, std::to_string(value)); });
+    refusedAsError([&] { console_.setVariable(*found, std::to_string(value)); });
   }
 }
 
 void HostBackend::setValue(ObjectRef cvar, const std::string& value) {
   if (Console::Variable* found = variable(cvar)) {
-    refusedAsError([&] { console_.setVariable(found->definition.name, value); });
+    refusedAsError([&] { console_.setVariable(*found, value); });
   }
 }
 

@@ -82,6 +82,7 @@ class HostBackend : public pluginsdk::Backend {
     int references = 0;            // 0: a free slot
     std::uint32_t generation = 0;  // bumped each time the slot is freed
     std::uint64_t id = 0;
+    Console::Variable* variable = nullptr;  // a CVar's, found once: variables stay
   };
 
   // Runs a console operation on the plug-in's behalf. An exception must not unwind through the
@@ -101,6 +102,7 @@ class HostBackend : public pluginsdk::Backend {
   Entry& newEntry(pluginsdk::HandleKind kind);
   pluginsdk::ObjectRef handOut(pluginsdk::HandleKind kind, std::string_view name = {},
                                std::uint64_t target = 0);
+  pluginsdk::ObjectRef handOut(Console::Variable& variable);
   // The slot of the live handle `id`; entries_.size() when `id` is no live handle.
   std::size_t slotOf(std::uint64_t id) const;
   const Entry* find(pluginsdk::ObjectRef ref) const;

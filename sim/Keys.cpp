@@ -1,7 +1,7 @@
 #include "Keys.h"
 
-#include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace sim {
 
@@ -152,12 +152,8 @@ std::span<const std::string_view> keyNames() { return kKeyNames; }
 
 bool isKeyName(std::string_view name) {
   // Checked for every bind the settings panel re-asserts each frame.
-  static constexpr auto kSorted = [] {
-    auto names = kKeyNames;
-    std::sort(names.begin(), names.end());
-    return names;
-  }();
-  return std::binary_search(kSorted.begin(), kSorted.end(), name);
+  static const std::unordered_set<std::string_view> names(kKeyNames.begin(), kKeyNames.end());
+  return names.contains(name);
 }
 
 }  // namespace sim
