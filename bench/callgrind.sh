@@ -33,6 +33,8 @@ awk -v n="$calls" 'BEGIN { print "plugin_enabled 1"; for (i = 0; i < n; ++i) pri
 
 panel=$(instructions 'ScorewarpPlugin::drawSettings()' -c "plugin_enabled 1" -c "frame $calls")
 frame=$(instructions 'sim::Frames::draw(*' -c "plugin_enabled 1" -c "frame $calls")
+# The first frame builds the font atlas once: not a cost per frame.
+frameAtlas=$(inclusive ':ImFontAtlas::Build\(\) ')
 command=$(instructions 'onScorewarpCommand(*' -f "$work/scorewarp.sim")
 format=$(inclusive ':fmt::v9::vformat\[')
 startup=$(instructions "" -c "plugin_enabled")
@@ -40,6 +42,6 @@ atlas=$(inclusive ':ImFontAtlas::Build\(\) ')
 
 echo "callgrind instructions ($bin/scorewarp-sim, $calls calls each)"
 echo "settings panel (drawSettings) per frame:      $(per "$panel" "$calls")"
-echo "whole host frame with the plug-in, per frame: $(per "$frame" "$calls")"
+echo "whole host frame with the plug-in, per frame: $(per "$((frame - frameAtlas))" "$calls") (font atlas build at the first frame: $frameAtlas)"
 echo "scorewarp handler per command:                $(per "$command" "$calls") (fmt::vformat $(share "$format" "$command"))"
 echo "scorewarp-sim -c plugin_enabled, whole run:   $startup (font atlas build $(share "$atlas" "$startup"))"

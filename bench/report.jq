@@ -38,6 +38,8 @@ def fixed($d): (. * pow(10; $d) | round | tostring) as $s
   | if $d == 0 then $s
     elif $n <= $d then "0." + ("0" * ($d - $n)) + $s
     else $s[0:$n - $d] + "." + $s[$n - $d:] end;
+# An allocation count per call: a one-time allocation spread over the iterations shows as 0.
+def count: (. * 100 | round) / 100 | tostring;
 def fmt2: fixed(2);
 def fmt3: fixed(3);
 
@@ -65,8 +67,8 @@ def frameMicros($name): times($name) | median / 1000;
     (["BM_PanelFrame", "BM_WindowFrame", "BM_HostFrame_WithPlugin", "BM_ScorewarpCommand",
       "BM_ToggleCameraCommand"][] as $name
      | ($run | counters($name)) as $c
-     | ($name | pad(40)) + " " + ($c.allocs_plugin | tostring | pad(8)) + " "
-       + ($c.allocs_host_answers | tostring | pad(13)) + " " + ($c.allocs_host_other | tostring)),
+     | ($name | pad(40)) + " " + ($c.allocs_plugin | count | pad(8)) + " "
+       + ($c.allocs_host_answers | count | pad(13)) + " " + ($c.allocs_host_other | count)),
     "",
     ($run | frameMicros("BM_HostFrame_WithPlugin")) as $with
     | ($run | frameMicros("BM_HostFrame_Empty")) as $empty

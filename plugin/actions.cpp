@@ -1,5 +1,6 @@
 #include "actions.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <string>
@@ -11,20 +12,23 @@
 
 namespace {
 
-// A coordinate on the console, written by pluginsdk::floatText whatever fmt release is used.
-struct Coordinate {
-  float value;
-};
+// The coordinates line "X = {}, Y = {}, Z = {}", each coordinate written by
+// pluginsdk::floatText's rule whatever fmt release is used; formatted once, with the format
+// compiled, into the string the line is logged as.
+std::string coordinatesLine(Vector at) {
+  char x[pluginsdk::kFloatTextSize];
+  char y[pluginsdk::kFloatTextSize];
+  char z[pluginsdk::kFloatTextSize];
+  const std::string_view xText(x, pluginsdk::floatTextTo(x, at.x));
+  const std::string_view yText(y, pluginsdk::floatTextTo(y, at.y));
+  const std::string_view zText(z, pluginsdk::floatTextTo(z, at.z));
+  char line[3 * pluginsdk::kFloatTextSize + sizeof "X = , Y = , Z = "];
+  const char* end =
+      fmt::format_to(line, FMT_COMPILE("X = {}, Y = {}, Z = {}"), xText, yText, zText);
+  return std::string(line, static_cast<std::size_t>(end - line));
+}
 
 }  // namespace
-
-template <>
-struct fmt::formatter<Coordinate> : fmt::formatter<std::string_view> {
-  template <class FormatContext>
-  auto format(Coordinate c, FormatContext& ctx) const -> decltype(ctx.out()) {
-    return fmt::formatter<std::string_view>::format(pluginsdk::floatText(c.value), ctx);
-  }
-};
 
 // The handlers are the library's own: the host reaches them only through the commands.
 static void onScorewarpCommand(const ActionContext& context, std::vector<std::string> words);
@@ -54,9 +58,8 @@ static void onScorewarpCommand(const ActionContext& context, std::vector<std::st
 
   const Vector ballPosition = server.GetBall().GetLocation();
   const Vector target = server.GetGoalLocation(1);
-  sharedCvarManager->log(fmt::format("TEST"));
-  sharedCvarManager->log(fmt::format("X = {}, Y = {}, Z = {}", Coordinate{target.x},
-                                     Coordinate{target.y}, Coordinate{target.z}));
+  sharedCvarManager->log(std::string("TEST"));
+  sharedCvarManager->log(coordinatesLine(target));
   const Vector shot = server.GenerateShot(ballPosition, target, 1999.0f);
   ball.SetLocation(server.GetGoals().Get(1).GetLocation());
   server.GetBall().SetVelocity(shot);

@@ -18,15 +18,22 @@ constexpr int kExitOk = 0;
 constexpr int kExitLineFailed = 1;
 constexpr int kExitCannotStart = 2;
 constexpr int kExitCheckFailed = 1;
+constexpr int kExitWriteFailed = 4;
 
 // The plug-in library (ScorewarpPlugin.so, or .dll) in the directory of the running executable.
 std::string defaultPluginPath() { return besideExecutable(SCOREWARP_PLUGIN_FILE_NAME); }
+
+// False once a write to either stream has failed: the run stops there, as nobody sees the rest.
+bool writable(Simulator& simulator) {
+  return simulator.console().out().good() && simulator.console().err().good();
+}
 
 // Runs every line of `in`; false when any failed.
 bool runScript(Simulator& simulator, std::istream& in, const std::string& name) {
   bool ok = true;
   std::string line;
-  for (int number = 1; !simulator.quitRequested() && std::getline(in, line); ++number) {
+  for (int number = 1; !simulator.quitRequested() && writable(simulator) && std::getline(in, line);
+       ++number) {
     simulator.console().setLocation(name + ":" + std::to_string(number));
     ok = simulator.runLine(line) && ok;
   }
@@ -34,10 +41,9 @@ bool runScript(Simulator& simulator, std::istream& in, const std::string& name) 
   return ok;
 }
 
-}  // namespace
-
-int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err, bool interactive) {
+// Everything runCommandLine does but the final check of the output.
+int runOptions(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err, bool interactive) {
   CommandLineOptions options;
   try {
     options = parseCommandLine(args);
@@ -90,6 +96,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   }
   std::size_t nextFile = 0;
   for (const auto& source : options.sources) {
+    if (!writable(simulator)) break;
     if (source.kind == CommandLineOptions::Source::Line) {
       simulator.console().setLocation("-c");
       ok = simulator.runLine(source.text) && ok;
@@ -125,6 +132,20 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   // is no failure of the session.
   if (prompting) return kExitOk;
   return ok ? kExitOk : kExitLineFailed;
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err, bool interactive) {
+  const int status = runOptions(args, in, out, err, interactive);
+  // Standard output is written in blocks: what is still buffered goes now, and a write that
+  // failed on the way (a full disk, a closed pipe) fails the run, as nobody got the output.
+  out.flush();
+  if (out.good() && err.good()) return status;
+  err << "scorewarp-sim: write error on standard " << (out.good() ? "error" : "output") << '\n'
+      << std::flush;
+  return kExitWriteFailed;
 }
 
 }  // namespace sim

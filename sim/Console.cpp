@@ -34,9 +34,9 @@ std::optional<float> parseNumber(std::string_view text) {
 
 Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
-void Console::log(std::string_view line) { out_ << line << '\n' << std::flush; }
+void Console::log(std::string_view line) { out_ << line << '\n'; }
 
-void Console::reply(std::string_view text) { out_ << "sim: " << text << '\n' << std::flush; }
+void Console::reply(std::string_view text) { out_ << "sim: " << text << '\n'; }
 
 void Console::error(std::string_view text) {
   failed_ = true;
@@ -78,7 +78,9 @@ Console::Variable* Console::registerVariable(const pluginsdk::CVarDefinition& de
   if (commands_.contains(name) || quoteWord(name) != name) return nullptr;
   auto found = variables_.find(name);
   if (found != variables_.end()) return &found->second;
-  Variable& variable = variables_[name];
+  auto [added, inserted] = variables_.try_emplace(name);
+  Variable& variable = added->second;
+  variableIndex_.emplace(added->first, &variable);
   variable.definition = definition;
   variable.value = definition.defaultValue;
   // A numeric default is kept as the console would store it, within the bounds.
@@ -92,8 +94,8 @@ Console::Variable* Console::registerVariable(const pluginsdk::CVarDefinition& de
 }
 
 Console::Variable* Console::findVariable(const std::string& name) {
-  auto found = variables_.find(name);
-  return found == variables_.end() ? nullptr : &found->second;
+  auto found = variableIndex_.find(name);
+  return found == variableIndex_.end() ? nullptr : found->second;
 }
 
 std::vector<const Console::Variable*> Console::variableList() const {
@@ -105,7 +107,15 @@ std::vector<const Console::Variable*> Console::variableList() const {
 void Console::setVariable(const std::string& name, std::string_view text) {
   Variable* variable = findVariable(name);
   if (variable == nullptr) throw Error(fmt::format("no variable {}", pluginsdk::quoted(name)));
+  setVariable(*variable, text);
+}
+
+void Console::setVariable(Variable& found, std::string_view text) {
+  Variable* variable = &found;
+  const std::string& name = variable->definition.name;
   if (!variable->numeric()) {
+    // An unchanged text with no callback to tell is a write with nothing to do.
+    if (variable->value == text && !callbacks_.contains(name)) return;
     store(*variable, std::string(text));
     return;
   }
@@ -149,11 +159,19 @@ bool Console::boolValue(const Variable& variable) {
 }
 
 void Console::setBind(const std::string& key, const std::string& line) {
+  // Setting again the bind just removed (as the settings panel does each frame) reuses its node;
+  // its key was found to be a key name when it was bound.
+  if (!removedBind_.empty() && removedBind_.key() == key) {
+    removedBind_.mapped() = line;
+    if (binds_.insert(std::move(removedBind_)).inserted) return;
+  }
   if (!isKeyName(key)) throw Error(fmt::format("{} is not a key name", pluginsdk::quoted(key)));
   binds_[key] = line;
 }
 
-void Console::removeBind(const std::string& key) { binds_.erase(key); }
+void Console::removeBind(const std::string& key) {
+  if (auto removed = binds_.extract(key)) removedBind_ = std::move(removed);
+}
 
 bool Console::runLine(std::string_view line) {
   failed_ = false;

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Error.h"
@@ -90,6 +91,8 @@ class Console {
   // is stored. Throws Error, changing nothing, when there is no such variable or the text is
   // refused.
   void setVariable(const std::string& name, std::string_view text);
+  // The same for a variable already found (findVariable, registerVariable).
+  void setVariable(Variable& variable, std::string_view text);
   void addChangeCallback(const std::string& name, Owner owner, ChangeCallback callback);
   void removeChangeCallbacks(Owner owner);
   // Value as a bool: a number other than zero. Text that is no number is false.
@@ -126,8 +129,12 @@ class Console {
   std::string location_;
   std::map<std::string, Command> commands_;
   std::map<std::string, Variable> variables_;
+  // The same variables by name, hashed: the host looks one up for each handle it hands out.
+  std::unordered_map<std::string_view, Variable*> variableIndex_;
   std::map<std::string, std::vector<Callback>> callbacks_;
   std::map<std::string, std::string> binds_;
+  // The bind removed last, kept for a setBind of the same key.
+  std::map<std::string, std::string>::node_type removedBind_;
   bool failed_ = false;
   int depth_ = 0;
 };

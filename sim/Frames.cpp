@@ -11,15 +11,20 @@
 
 namespace sim {
 
-Frames::Frames(Console& console) : console_(console), driver_(std::make_unique<UiDriver>()) {}
+Frames::Frames(Console& console) : console_(console) {}
 
 Frames::~Frames() = default;
+
+UiDriver& Frames::driver() {
+  if (driver_ == nullptr) driver_ = std::make_unique<UiDriver>();
+  return *driver_;
+}
 
 void Frames::draw(LoadedPlugin* plugin, int count, HostDrawing* host) {
   if (drawing_) throw PlainError("a frame cannot be drawn inside another");
   PluginSettingsWindow* settings = plugin ? plugin->settings() : nullptr;
   PluginWindow* window = plugin ? plugin->window() : nullptr;
-  const auto context = reinterpret_cast<std::uintptr_t>(driver_->context());
+  const auto context = reinterpret_cast<std::uintptr_t>(driver().context());
   // A plug-in that throws while drawing must not leave the frame half built; its error is
   // reported once the frame is done.
   std::string failure;
@@ -67,19 +72,21 @@ void Frames::draw(LoadedPlugin* plugin, int count, HostDrawing* host) {
   }
 }
 
-ImGuiContext* Frames::context() const { return driver_->context(); }
+ImGuiContext* Frames::context() { return driver().context(); }
 
-void Frames::setLivePointer(bool live) { driver_->setLivePointer(live); }
+void Frames::setLivePointer(bool live) { driver().setLivePointer(live); }
 
-void Frames::click(const std::string& label) { driver_->click(label); }
+void Frames::click(const std::string& label) { driver().click(label); }
 
 void Frames::select(const std::string& label, const std::string& row) {
-  driver_->select(label, row);
+  driver().select(label, row);
 }
 
-void Frames::close(const std::string& title) { driver_->close(title); }
+void Frames::close(const std::string& title) { driver().close(title); }
 
-std::size_t Frames::queuedActions() const { return driver_->queuedActions(); }
+std::size_t Frames::queuedActions() const {
+  return driver_ == nullptr ? 0 : driver_->queuedActions();
+}
 
 void Frames::toggleWindow(PluginWindow& window) {
   windowOpen_ = !windowOpen_;

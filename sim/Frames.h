@@ -64,12 +64,17 @@ class Frames {
   bool windowOpen() const { return windowOpen_; }
   // What blocksGameInput answered in the last drawn frame.
   bool blocksGameInput() const { return blocksGameInput_; }
-  // The host's Dear ImGui context, in which every frame is drawn.
-  ImGuiContext* context() const;
+  // The host's Dear ImGui context, in which every frame is drawn; made (with its font atlas)
+  // at the first call.
+  ImGuiContext* context();
   // A live window feeds the pointer: frames keep the mouse the window put into the context.
   void setLivePointer(bool live);
 
  private:
+  // The UI driver, made (with its context and font atlas) when first needed, so that a run that
+  // draws no frame does not pay for it.
+  UiDriver& driver();
+
   Console& console_;
   std::unique_ptr<UiDriver> driver_;
   bool windowOpen_ = false;

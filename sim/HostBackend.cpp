@@ -16,25 +16,59 @@ HostBackend::HostBackend(Console& console, Game& game) : console_(console), game
 
 int HostBackend::liveReferences() const {
   int total = 0;
-  for (const auto& [id, entry] : entries_) total += entry.references;
+  for (const Entry& entry : entries_) total += entry.references;
   return total;
 }
 
-ObjectRef HostBackend::handOut(Entry entry) {
-  const std::uint64_t id = nextId_++;
-  const HandleKind kind = entry.kind;
-  entries_.emplace(id, std::move(entry));
-  return {kind, id};
+HostBackend::Entry& HostBackend::newEntry(HandleKind kind) {
+  std::size_t slot = entries_.size();
+  if (freeSlots_.empty()) {
+    entries_.emplace_back();
+  } else {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  Entry& entry = entries_[slot];
+  entry.kind = kind;
+  entry.name.clear();
+  entry.target = 0;
+  entry.members.clear();
+  entry.variable = nullptr;
+  entry.references = 1;
+  entry.id = (std::uint64_t{entry.generation} << 32) | (slot + 1);
+  return entry;
+}
+
+ObjectRef HostBackend::handOut(HandleKind kind, std::string_view name, std::uint64_t target) {
+  Entry& entry = newEntry(kind);
+  entry.name.assign(name);
+  entry.target = target;
+  return {kind, entry.id};
+}
+
+ObjectRef HostBackend::handOut(Console::Variable& variable) {
+  Entry& entry = newEntry(HandleKind::CVar);
+  entry.name.assign(variable.definition.name);
+  entry.variable = &variable;
+  return {HandleKind::CVar, entry.id};
+}
+
+std::size_t HostBackend::slotOf(std::uint64_t id) const {
+  const std::uint64_t slot = (id & 0xffffffffu) - 1;
+  if (slot >= entries_.size()) return entries_.size();
+  const Entry& entry = entries_[slot];
+  return entry.references > 0 && entry.id == id ? slot : entries_.size();
 }
 
 const HostBackend::Entry* HostBackend::find(ObjectRef ref) const {
-  auto found = entries_.find(ref.id);
-  return found == entries_.end() || found->second.kind != ref.kind ? nullptr : &found->second;
+  const std::size_t slot = slotOf(ref.id);
+  if (slot == entries_.size() || entries_[slot].kind != ref.kind) return nullptr;
+  return &entries_[slot];
 }
 
 Console::Variable* HostBackend::variable(ObjectRef ref) {
   const Entry* entry = find(ref);
-  return entry == nullptr ? nullptr : console_.findVariable(entry->name);
+  return entry == nullptr ? nullptr : entry->variable;
 }
 
 Actor* HostBackend::actor(ObjectRef ref) {
@@ -46,12 +80,16 @@ Actor* HostBackend::actor(ObjectRef ref) {
 }
 
 void HostBackend::retain(ObjectRef ref) {
-  if (auto found = entries_.find(ref.id); found != entries_.end()) ++found->second.references;
+  if (const std::size_t slot = slotOf(ref.id); slot != entries_.size()) {
+    ++entries_[slot].references;
+  }
 }
 
 void HostBackend::release(ObjectRef ref) {
-  auto found = entries_.find(ref.id);
-  if (found != entries_.end() && --found->second.references <= 0) entries_.erase(found);
+  const std::size_t slot = slotOf(ref.id);
+  if (slot == entries_.size() || --entries_[slot].references > 0) return;
+  ++entries_[slot].generation;
+  freeSlots_.push_back(static_cast<std::uint32_t>(slot));
 }
 
 // ---- Console
@@ -66,7 +104,7 @@ ObjectRef HostBackend::registerCvar(const pluginsdk::CVarDefinition& definition)
     return {HandleKind::CVar, 0};
   }
   registeredVariables_.insert(definition.name);
-  return handOut({HandleKind::CVar, definition.name, 0, {}, 1});
+  return handOut(*registered);
 }
 
 void HostBackend::registerNotifier(const std::string& name, pluginsdk::NotifierHandler handler,
@@ -86,8 +124,9 @@ void HostBackend::setBind(const std::string& key, const std::string& command) {
 void HostBackend::removeBind(const std::string& key) { console_.removeBind(key); }
 
 ObjectRef HostBackend::getCvar(const std::string& name) {
-  if (console_.findVariable(name) == nullptr) return {HandleKind::CVar, 0};
-  return handOut({HandleKind::CVar, name, 0, {}, 1});
+  Console::Variable* found = console_.findVariable(name);
+  if (found == nullptr) return {HandleKind::CVar, 0};
+  return handOut(*found);
 }
 
 void HostBackend::executeCommand(const std::string& line, bool log) {
@@ -105,7 +144,7 @@ void HostBackend::addOnValueChanged(ObjectRef cvar, pluginsdk::CVarChangedHandle
   std::string name = entry->name;
   console_.addChangeCallback(
       name, owner_, [this, name, handler = std::move(handler)](const std::string& old) {
-        handler(old, CVarWrapper(this, handOut({HandleKind::CVar, name, 0, {}, 1})));
+        handler(old, CVarWrapper(this, handOut(*console_.findVariable(name))));
       });
 }
 
@@ -121,13 +160,13 @@ std::string HostBackend::getStringValue(ObjectRef cvar) {
 
 void HostBackend::setValue(ObjectRef cvar, int value) {
   if (Console::Variable* found = variable(cvar)) {
-    refusedAsError([&] { console_.setVariable(found->definition.name, std::to_string(value)); });
+    refusedAsError([&] { console_.setVariable(*found, std::to_string(value)); });
   }
 }
 
 void HostBackend::setValue(ObjectRef cvar, const std::string& value) {
   if (Console::Variable* found = variable(cvar)) {
-    refusedAsError([&] { console_.setVariable(found->definition.name, value); });
+    refusedAsError([&] { console_.setVariable(*found, value); });
   }
 }
 
@@ -143,36 +182,39 @@ ObjectRef HostBackend::getGameEventAsServer() {
   if (game_.mode != Mode::Freeplay && game_.mode != Mode::CustomTraining) {
     return {HandleKind::Server, 0};
   }
-  return handOut({HandleKind::Server, {}, 0, {}, 1});
+  return handOut(HandleKind::Server);
 }
 
 ObjectRef HostBackend::getCars(ObjectRef server) {
-  Entry list{HandleKind::CarList, {}, 0, {}, 1};
-  if (find(server) != nullptr) {
+  const bool served = find(server) != nullptr;
+  Entry& list = newEntry(HandleKind::CarList);
+  if (served) {
     for (const Actor& car : game_.cars) list.members.push_back(car.serial);
   }
-  return handOut(std::move(list));
+  return {HandleKind::CarList, list.id};
 }
 
 ObjectRef HostBackend::getGameBalls(ObjectRef server) {
-  Entry list{HandleKind::BallList, {}, 0, {}, 1};
-  if (find(server) != nullptr) {
+  const bool served = find(server) != nullptr;
+  Entry& list = newEntry(HandleKind::BallList);
+  if (served) {
     for (const Actor& ball : game_.balls) list.members.push_back(ball.serial);
   }
-  return handOut(std::move(list));
+  return {HandleKind::BallList, list.id};
 }
 
 ObjectRef HostBackend::getGoals(ObjectRef server) {
-  Entry list{HandleKind::GoalList, {}, 0, {}, 1};
-  if (find(server) != nullptr) {
+  const bool served = find(server) != nullptr;
+  Entry& list = newEntry(HandleKind::GoalList);
+  if (served) {
     for (std::uint64_t i = 0; i < game_.goals.size(); ++i) list.members.push_back(i);
   }
-  return handOut(std::move(list));
+  return {HandleKind::GoalList, list.id};
 }
 
 ObjectRef HostBackend::getBall(ObjectRef server) {
   if (find(server) == nullptr || game_.balls.empty()) return {HandleKind::Ball, 0};
-  return handOut({HandleKind::Ball, {}, game_.balls.front().serial, {}, 1});
+  return handOut(HandleKind::Ball, {}, game_.balls.front().serial);
 }
 
 Vector HostBackend::getGoalLocation(ObjectRef /*server*/, int index) {
@@ -191,7 +233,7 @@ ObjectRef HostBackend::arrayGet(ObjectRef list, int index) {
   if (entry == nullptr || index < 0 || static_cast<std::size_t>(index) >= entry->members.size()) {
     return {element, 0};
   }
-  return handOut({element, {}, entry->members[static_cast<std::size_t>(index)], {}, 1});
+  return handOut(element, {}, entry->members[static_cast<std::size_t>(index)]);
 }
 
 Vector HostBackend::getLocation(ObjectRef object) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Console.h"
@@ -70,13 +71,18 @@ class HostBackend : public pluginsdk::Backend {
 
  private:
   // What a handle refers to: a variable by name, a car or ball by serial, a goal by index, or
-  // a list's members as they were when it was handed out.
+  // a list's members as they were when it was handed out. Entries live in slots that are
+  // reused once their handle is released, keeping the storage of their name and members, so
+  // handing out a handle again and again allocates nothing.
   struct Entry {
     pluginsdk::HandleKind kind;
     std::string name;
     std::uint64_t target = 0;
     std::vector<std::uint64_t> members;
-    int references = 1;
+    int references = 0;            // 0: a free slot
+    std::uint32_t generation = 0;  // bumped each time the slot is freed
+    std::uint64_t id = 0;
+    Console::Variable* variable = nullptr;  // a CVar's, found once: variables stay
   };
 
   // Runs a console operation on the plug-in's behalf. An exception must not unwind through the
@@ -91,7 +97,14 @@ class HostBackend : public pluginsdk::Backend {
     }
   }
 
-  pluginsdk::ObjectRef handOut(Entry entry);
+  // A new handle of `kind` with one reference, its name and members empty and target 0. The
+  // entry is valid until the next newEntry.
+  Entry& newEntry(pluginsdk::HandleKind kind);
+  pluginsdk::ObjectRef handOut(pluginsdk::HandleKind kind, std::string_view name = {},
+                               std::uint64_t target = 0);
+  pluginsdk::ObjectRef handOut(Console::Variable& variable);
+  // The slot of the live handle `id`; entries_.size() when `id` is no live handle.
+  std::size_t slotOf(std::uint64_t id) const;
   const Entry* find(pluginsdk::ObjectRef ref) const;
   Console::Variable* variable(pluginsdk::ObjectRef ref);
   Actor* actor(pluginsdk::ObjectRef ref);
@@ -99,9 +112,11 @@ class HostBackend : public pluginsdk::Backend {
   Console& console_;
   Game& game_;
   Owner owner_ = kHostOwner;
-  std::uint64_t nextId_ = 1;
   int pluginLines_ = 0;
-  std::map<std::uint64_t, Entry> entries_;
+  // A handle's id is its generation (high 32 bits) and its slot's index + 1 (low 32 bits): never
+  // 0, and never the id of a handle released before.
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> freeSlots_;
   std::set<std::string> registeredVariables_;
 };
 

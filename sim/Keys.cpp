@@ -1,7 +1,7 @@
 #include "Keys.h"
 
-#include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace sim {
 
@@ -151,7 +151,9 @@ constexpr std::array<std::string_view, 127> kKeyNames = {
 std::span<const std::string_view> keyNames() { return kKeyNames; }
 
 bool isKeyName(std::string_view name) {
-  return std::find(kKeyNames.begin(), kKeyNames.end(), name) != kKeyNames.end();
+  // Checked for every bind the settings panel re-asserts each frame.
+  static const std::unordered_set<std::string_view> names(kKeyNames.begin(), kKeyNames.end());
+  return names.contains(name);
 }
 
 }  // namespace sim

@@ -24,6 +24,8 @@ void runPrompt(Simulator& simulator) {
     return complete(simulator.console(), before, word);
   });
   for (;;) {
+    // What the last line wrote is shown before the prompt asks for the next.
+    simulator.console().out().flush();
     // Ctrl-D ends the session as quit does.
     const LineReader::Input input = reader.read(kPrompt);
     if (input.kind == LineReader::Input::End) return;

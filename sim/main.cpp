@@ -8,5 +8,10 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return sim::runCommandLine(args, std::cin, std::cout, std::cerr, sim::standardInputIsTerminal());
+  const bool interactive = sim::standardInputIsTerminal();
+  // Standard output is written in blocks unless it is a terminal. Reading a script from
+  // standard input need not flush it; reading from a terminal does (std::cin stays tied), and
+  // standard error flushes it before each message (std::cerr is tied to it).
+  if (!interactive) std::cin.tie(nullptr);
+  return sim::runCommandLine(args, std::cin, std::cout, std::cerr, interactive);
 }

@@ -12,8 +12,14 @@ ConsolePane::ConsolePane(std::ostream& out, std::ostream& err)
 }
 
 ConsolePane::~ConsolePane() {
+  // Giving a stream its buffer back clears its state; a write that failed through the tap must
+  // still show when the program looks at the stream at exit.
+  const std::ios_base::iostate outState = out_.rdstate();
+  const std::ios_base::iostate errState = err_.rdstate();
   out_.rdbuf(outTap_.target());
   err_.rdbuf(errTap_.target());
+  out_.setstate(outState);
+  err_.setstate(errState);
 }
 
 void ConsolePane::add(std::string text, bool error) {

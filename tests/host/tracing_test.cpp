@@ -26,6 +26,10 @@ TEST(Tracing, FloatTextKeepsAFractionalZeroOnWholeNumbers) {
            Row{1e15f, "1000000000000000.0"},
            Row{1e16f, "1e+16"},
            Row{123456789.0f, "123456790.0"},
+           // Either side of the quick path for whole numbers below 2^24.
+           Row{-16777215.0f, "-16777215.0"},
+           Row{16777216.0f, "16777216.0"},
+           Row{16777218.0f, "16777218.0"},
            Row{inf, "inf"},
            Row{-inf, "-inf"},
            Row{std::numeric_limits<float>::quiet_NaN(), "nan"},
