@@ -99,7 +99,8 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
         << " UI action(s) never performed: no frame followed them\n";
     ok = false;
   }
-  simulator.unload();
+  // The unload that ends the run is part of it: a plug-in that fails there fails the run.
+  if (simulator.unload() && simulator.lastUnload().failed) ok = false;
   if (simulator.loadFailed()) return kExitCannotStart;
   // At the prompt each failed line was reported to the one who typed it, who went on: a typo
   // is no failure of the session.

@@ -59,7 +59,8 @@ class Console {
   // line runner for what a command threw, and by the host where a plug-in's call is refused.
   void error(std::string_view text);
   // Where the line being run comes from ("demo.sim:12"), put in front of error messages.
-  void setLocation(std::string location) { location_ = std::move(location); }
+  // A crash in the plug-in's code names it too.
+  void setLocation(std::string location);
   std::ostream& out() { return out_; }
   std::ostream& err() { return err_; }
 

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "Loader.h"
+#include "PluginCall.h"
 #include "UiDriver.h"
 
 namespace sim {
@@ -26,9 +27,9 @@ void Frames::draw(LoadedPlugin* plugin, int count) {
   auto guarded = [&failure](const char* what, auto&& call) {
     if (!failure.empty()) return;
     try {
-      call();
-    } catch (const std::exception& e) {
-      failure = fmt::format("{} failed: {}", what, e.what());
+      pluginCall(what, call);
+    } catch (const PluginError& e) {
+      failure = e.what();
     }
   };
 
@@ -53,7 +54,7 @@ void Frames::draw(LoadedPlugin* plugin, int count) {
     drawing_ = false;
     for (const std::string& error : result.errors) console_.error(error);
     if (!failure.empty()) {
-      console_.error(fmt::format("plug-in {}", failure));
+      console_.error(failure);
       return;
     }
   }
@@ -71,10 +72,15 @@ std::size_t Frames::queuedActions() const { return driver_->queuedActions(); }
 
 void Frames::toggleWindow(PluginWindow& window) {
   windowOpen_ = !windowOpen_;
-  if (windowOpen_) {
-    window.windowOpened();
-  } else {
-    window.windowClosed();
+  try {
+    if (windowOpen_) {
+      pluginCall("windowOpened", [&] { window.windowOpened(); });
+    } else {
+      pluginCall("windowClosed", [&] { window.windowClosed(); });
+    }
+  } catch (const PluginError&) {
+    windowOpen_ = !windowOpen_;
+    throw;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "PluginCall.h"
 #include "pluginsdk/CVarWrapper.h"
 #include "pluginsdk/TracingBackend.h"
 
@@ -71,8 +72,8 @@ ObjectRef HostBackend::registerCvar(const pluginsdk::CVarDefinition& definition)
 
 void HostBackend::registerNotifier(const std::string& name, pluginsdk::NotifierHandler handler,
                                    const std::string& description, unsigned char /*permissions*/) {
-  auto run = [handler = std::move(handler)](const std::vector<std::string>& args) {
-    handler(args);
+  auto run = [name, handler = std::move(handler)](const std::vector<std::string>& args) {
+    pluginCall("command " + name, [&] { handler(args); });
   };
   if (!console_.addCommand(name, description, std::move(run), owner_)) {
     console_.error(fmt::format("registerNotifier: the name {} is taken", pluginsdk::quoted(name)));
@@ -105,7 +106,8 @@ void HostBackend::addOnValueChanged(ObjectRef cvar, pluginsdk::CVarChangedHandle
   std::string name = entry->name;
   console_.addChangeCallback(
       name, owner_, [this, name, handler = std::move(handler)](const std::string& old) {
-        handler(old, CVarWrapper(this, handOut({HandleKind::CVar, name, 0, {}, 1})));
+        CVarWrapper changed(this, handOut({HandleKind::CVar, name, 0, {}, 1}));
+        pluginCall("change callback of " + name, [&] { handler(old, changed); });
       });
 }
 

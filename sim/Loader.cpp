@@ -1,9 +1,12 @@
 #include "Loader.h"
 
+#include "PluginCall.h"
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -72,31 +75,59 @@ std::unique_ptr<LoadedPlugin> LoadedPlugin::open(const std::string& path) {
   plugin->info_ = exports.info;
   plugin->deleteMe_ = exports.deleteMe;
 
-  std::shared_ptr<BakkesModPlugin>* shared = exports.getPlugin();
-  if (shared == nullptr || !*shared) throw LoadError(path, "getPlugin returned no instance");
-  plugin->instance_ = *shared;
+  try {
+    pluginCall("getPlugin", [&] {
+      std::shared_ptr<BakkesModPlugin>* shared = exports.getPlugin();
+      if (shared != nullptr) plugin->instance_ = *shared;
+    });
+  } catch (const PluginError& e) {
+    throw LoadError(path, fmt::format("{} failed: {}", e.call(), e.reason()));
+  }
+  if (!plugin->instance_) throw LoadError(path, "getPlugin returned no instance");
   plugin->settings_ = dynamic_cast<PluginSettingsWindow*>(plugin->instance_.get());
   plugin->window_ = dynamic_cast<PluginWindow*>(plugin->instance_.get());
   return plugin;
 }
 
 LoadedPlugin::~LoadedPlugin() {
+  try {
+    close();
+  } catch (const PluginError&) {
+    // Only an open that failed half way gets here; its own fault is the one reported.
+  }
+}
+
+void LoadedPlugin::close() {
+  if (!library_.isOpen()) return;
   settings_ = nullptr;
   window_ = nullptr;
-  // The instance lives until both the host's copy and the library's own handle are gone.
-  const bool created = instance_ != nullptr;
+  // The instance lives until both the host's copy and the library's own handle are gone; its
+  // destructor is the plug-in's code too.
+  std::optional<PluginError> failure;
+  if (instance_ != nullptr) {
+    try {
+      pluginCall("deleteMe", [this] {
+        instance_.reset();
+        if (deleteMe_ != nullptr) deleteMe_();
+      });
+    } catch (const PluginError& e) {
+      failure = e;
+    }
+  }
   instance_.reset();
-  if (created && deleteMe_ != nullptr) deleteMe_();
   library_.close();
+  if (failure) throw *failure;
 }
 
 void LoadedPlugin::start(std::shared_ptr<CVarManagerWrapper> console,
                          std::shared_ptr<GameWrapper> game) {
   instance_->cvarManager = std::move(console);
   instance_->gameWrapper = std::move(game);
-  instance_->onLoad();
+  pluginCall("onLoad", [this] { instance_->onLoad(); });
 }
 
-void LoadedPlugin::stop() { instance_->onUnload(); }
+void LoadedPlugin::stop() {
+  pluginCall("onUnload", [this] { instance_->onUnload(); });
+}
 
 }  // namespace sim

@@ -44,7 +44,9 @@ std::string recordFault(const Exports& exports);
 //               record, take a copy of the instance handle;
 //   start()     fill cvarManager and gameWrapper, call onLoad;
 //   stop()      call onUnload (the host then removes the plug-in's commands and callbacks);
-//   destructor  drop the host's copy, call deleteMe, close the library.
+//   close()     drop the host's copy, call deleteMe, close the library (the destructor does it
+//               too, if close was not called).
+// Each call into the plug-in is guarded: what it throws comes out as a PluginError.
 class LoadedPlugin {
  public:
   // Throws LoadError when the file is missing or not a library, an export is missing, or the
@@ -54,8 +56,13 @@ class LoadedPlugin {
   LoadedPlugin(const LoadedPlugin&) = delete;
   LoadedPlugin& operator=(const LoadedPlugin&) = delete;
 
+  // Throws PluginError when onLoad throws.
   void start(std::shared_ptr<CVarManagerWrapper> console, std::shared_ptr<GameWrapper> game);
+  // Throws PluginError when onUnload throws.
   void stop();
+  // Always closes the library; then throws PluginError when deleteMe or the instance's
+  // destructor threw. A no-op once closed.
+  void close();
 
   const std::string& path() const { return path_; }
   const PluginInfo& info() const { return *info_; }

@@ -31,6 +31,8 @@ class Simulator {
   struct UnloadReport {
     int handlesHeld = 0;
     bool holdsConsoleOrGame = false;
+    // onUnload, deleteMe or the instance's destructor threw (its message was printed).
+    bool failed = false;
   };
 
   Simulator(std::ostream& out, std::ostream& err, Options options);
