@@ -38,14 +38,16 @@ Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
 void Console::log(std::string_view line) { out_ << line << '\n' << std::flush; }
 
-void Console::reply(std::string_view text) { out_ << "sim: " << text << '\n' << std::flush; }
+void Console::reply(std::string_view text) {
+  out_ << "sim: " << pluginsdk::escaped(text) << '\n' << std::flush;
+}
 
 void Console::error(std::string_view text) {
   failed_ = true;
   out_ << std::flush;
   err_ << "scorewarp-sim: ";
-  if (!location_.empty()) err_ << location_ << ": ";
-  err_ << text << '\n' << std::flush;
+  if (!location_.empty()) err_ << pluginsdk::escaped(location_) << ": ";
+  err_ << pluginsdk::escaped(text) << '\n' << std::flush;
 }
 
 void Console::setLocation(std::string location) {

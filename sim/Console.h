@@ -51,11 +51,13 @@ class Console {
   Console(std::ostream& out, std::ostream& err);
 
   // ---- Output
-  // A console line exactly as given, alone on its line.
+  // A console line exactly as given, alone on its line: the plug-in's log lines are verbatim.
   void log(std::string_view line);
-  // A reply of the host: `sim: ` and the text.
+  // A reply of the host: `sim: ` and the text, its control characters escaped
+  // (pluginsdk::escaped) so that a value can never print as a line of its own.
   void reply(std::string_view text);
-  // An error message on the error stream; the line being run counts as failed. Called by the
+  // An error message on the error stream, escaped as a reply is (a NUL never cuts it short);
+  // the line being run counts as failed. Called by the
   // line runner for what a command threw, and by the host where a plug-in's call is refused.
   void error(std::string_view text);
   // Where the line being run comes from ("demo.sim:12"), put in front of error messages.

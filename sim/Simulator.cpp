@@ -88,13 +88,13 @@ bool Simulator::unload() {
                  consoleWrapper_.use_count() > 1 || gameWrapper_.use_count() > 1, failed};
   if (lastUnload_.handlesHeld > 0) {
     console_.err() << fmt::format(
-        "scorewarp-sim: warning: plug-in \"{}\" left {} handle(s) unreleased\n", path,
-        lastUnload_.handlesHeld);
+        "scorewarp-sim: warning: plug-in \"{}\" left {} handle(s) unreleased\n",
+        pluginsdk::escaped(path), lastUnload_.handlesHeld);
   }
   if (lastUnload_.holdsConsoleOrGame) {
     console_.err() << fmt::format(
         "scorewarp-sim: warning: plug-in \"{}\" still holds the console or game after unload\n",
-        path);
+        pluginsdk::escaped(path));
   }
   consoleWrapper_.reset();
   gameWrapper_.reset();
