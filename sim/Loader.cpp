@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -20,9 +22,13 @@ LoadError::LoadError(const std::string& path, std::string reason)
 DynamicLibrary openPluginFile(const std::string& path) {
   const std::u8string utf8(path.begin(), path.end());
   std::error_code ec;
-  if (!std::filesystem::exists(utf8, ec)) throw LoadError(path, "no such file");
-  if (std::filesystem::is_directory(utf8, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(utf8, ec);
+  if (!std::filesystem::exists(status)) throw LoadError(path, "no such file");
+  if (std::filesystem::is_directory(status)) {
     throw LoadError(path, "is a directory, not a library");
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    throw LoadError(path, "is not a regular file, not a library");
   }
   try {
     return DynamicLibrary::open(path);
@@ -37,6 +43,36 @@ Exports resolveExports(const DynamicLibrary& library) {
           library.function<PluginTeardown>("deleteMe")};
 }
 
+namespace {
+
+// The region of `image` that holds [address, address + size); null when none does.
+const DynamicLibrary::Region* regionHolding(const std::vector<DynamicLibrary::Region>& image,
+                                            const void* address, std::size_t size) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(address);
+  for (const DynamicLibrary::Region& region : image) {
+    if (begin >= region.begin && begin < region.end && region.end - begin >= size) return &region;
+  }
+  return nullptr;
+}
+
+// Why the record's text field `field` cannot be read as a text of the library; empty when it
+// can.
+std::string textFault(const char* field, const char* text,
+                      const std::vector<DynamicLibrary::Region>& image) {
+  if (text == nullptr) return fmt::format("the record's {} is null", field);
+  if (image.empty()) return {};
+  const DynamicLibrary::Region* region = regionHolding(image, text, 1);
+  if (region == nullptr) return fmt::format("the record's {} points outside the library", field);
+  const auto length =
+      static_cast<std::size_t>(region->end - reinterpret_cast<std::uintptr_t>(text));
+  if (std::memchr(text, '\0', length) == nullptr) {
+    return fmt::format("the record's {} does not end within the library", field);
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string recordFault(const Exports& exports) {
   std::vector<std::string> missing;
   if (exports.info == nullptr) missing.emplace_back("\"exports\"");
@@ -45,6 +81,16 @@ std::string recordFault(const Exports& exports) {
   if (!missing.empty()) {
     return fmt::format("missing export{} {}", missing.size() > 1 ? "s" : "",
                        fmt::join(missing, ", "));
+  }
+  const std::optional<std::size_t> size = DynamicLibrary::objectSize(exports.info);
+  if (size && *size < sizeof(PluginInfo)) {
+    return fmt::format("the exports symbol is {} bytes, smaller than the {}-byte record", *size,
+                       sizeof(PluginInfo));
+  }
+  // Where the platform cannot say, the record and its texts are taken on trust.
+  const std::vector<DynamicLibrary::Region> image = DynamicLibrary::imageHolding(exports.info);
+  if (!image.empty() && regionHolding(image, exports.info, sizeof(PluginInfo)) == nullptr) {
+    return "the exports symbol does not lie within the library";
   }
   const PluginInfo& info = *exports.info;
   if (info.hostRevision != kHostRevision) {
@@ -56,7 +102,7 @@ std::string recordFault(const Exports& exports) {
                                                        {"displayName", info.displayName},
                                                        {"versionText", info.versionText}};
   for (const auto& [field, text] : texts) {
-    if (text == nullptr) return fmt::format("the record's {} is null", field);
+    if (std::string fault = textFault(field, text, image); !fault.empty()) return fault;
   }
   return {};
 }
