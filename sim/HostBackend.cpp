@@ -21,6 +21,13 @@ int HostBackend::liveReferences() const {
   return total;
 }
 
+std::map<std::uint64_t, int> HostBackend::takeReferences() {
+  std::map<std::uint64_t, int> references;
+  for (const auto& [id, entry] : entries_) references.emplace(id, entry.references);
+  entries_.clear();
+  return references;
+}
+
 ObjectRef HostBackend::handOut(Entry entry) {
   const std::uint64_t id = nextId_++;
   const HandleKind kind = entry.kind;
@@ -106,7 +113,7 @@ void HostBackend::addOnValueChanged(ObjectRef cvar, pluginsdk::CVarChangedHandle
   std::string name = entry->name;
   console_.addChangeCallback(
       name, owner_, [this, name, handler = std::move(handler)](const std::string& old) {
-        CVarWrapper changed(this, handOut({HandleKind::CVar, name, 0, {}, 1}));
+        CVarWrapper changed(front_, handOut({HandleKind::CVar, name, 0, {}, 1}));
         pluginCall("change callback of " + name, [&] { handler(old, changed); });
       });
 }

@@ -43,9 +43,12 @@ void Simulator::load(const std::string& path) {
     loadFailed_ = true;
     throw PlainError(e.what());
   }
-  backend_.setOwner(++loads_);
-  consoleWrapper_ = std::make_shared<CVarManagerWrapper>(pluginBackend());
-  gameWrapper_ = std::make_shared<GameWrapper>(pluginBackend());
+  front_ = std::make_shared<PluginBackend>(pluginBackend());
+  backend_.setOwner(++loads_, front_.get());
+  // The console and game objects keep the backend they point at for as long as anyone has them.
+  auto keepingFront = [front = front_](auto* object) { delete object; };
+  consoleWrapper_.reset(new CVarManagerWrapper(*front_), keepingFront);
+  gameWrapper_.reset(new GameWrapper(*front_), keepingFront);
   try {
     library_->start(consoleWrapper_, gameWrapper_);
   } catch (const PluginError& e) {
@@ -81,7 +84,6 @@ bool Simulator::unload() {
     report(e);
   }
   library_.reset();
-  backend_.setOwner(kHostOwner);
 
   // Whatever the plug-in still holds now outlives it: tell its developer.
   lastUnload_ = {backend_.liveReferences(),
@@ -98,6 +100,10 @@ bool Simulator::unload() {
   }
   consoleWrapper_.reset();
   gameWrapper_.reset();
+  // What the plug-in still holds now answers as empty, for as long as it holds it.
+  front_->detach(backend_.takeReferences());
+  front_.reset();
+  backend_.setOwner(kHostOwner, nullptr);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "Game.h"
 #include "HostBackend.h"
 #include "Loader.h"
+#include "PluginBackend.h"
 #include "pluginsdk/CVarManagerWrapper.h"
 #include "pluginsdk/GameWrapper.h"
 #include "pluginsdk/TracingBackend.h"
@@ -87,6 +88,8 @@ class Simulator {
   std::unique_ptr<pluginsdk::TracingBackend> tracer_;
   Frames frames_;
   std::unique_ptr<LoadedPlugin> library_;
+  // What the plug-in's handles of this load point at; see PluginBackend.
+  std::shared_ptr<PluginBackend> front_;
   std::shared_ptr<CVarManagerWrapper> consoleWrapper_;
   std::shared_ptr<GameWrapper> gameWrapper_;
   std::string lastPath_;
