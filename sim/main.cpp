@@ -1,5 +1,6 @@
 // scorewarp-sim: the simulated host's command line.
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,13 @@
 #include "Platform.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return sim::runCommandLine(args, std::cin, std::cout, std::cerr, sim::standardInputIsTerminal());
+  try {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return sim::runCommandLine(args, std::cin, std::cout, std::cerr,
+                               sim::standardInputIsTerminal());
+  } catch (const std::bad_alloc&) {
+    // Where no line was running to report it as its own failure.
+    std::cerr << "scorewarp-sim: out of memory\n";
+    return 1;
+  }
 }
