@@ -6,6 +6,28 @@
 #include <cstring>
 #include <string>
 
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+
+#include <csignal>
+#include <cstdlib>
+#else
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#endif
+
+// The sanitizers' own handlers report a crash better than ours: with them ours stay out.
+#if defined(__SANITIZE_ADDRESS__)
+#define SCOREWARP_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCOREWARP_SANITIZED 1
+#endif
+#endif
+
 namespace sim {
 
 namespace {
@@ -57,6 +79,110 @@ void leaveCall() {
   depth.store(depth.load(std::memory_order_relaxed) - 1, std::memory_order_release);
 }
 
-void installCrashHandlers() {}
+namespace {
+
+// Writes `text` on standard error with nothing but the system call; safe in a signal handler.
+void writeError(const char* text, std::size_t size) {
+  while (size > 0) {
+#if defined(_WIN32)
+    const int written = _write(2, text, static_cast<unsigned>(size));
+#else
+    const ssize_t written = write(STDERR_FILENO, text, size);
+    if (written < 0 && errno == EINTR) continue;
+#endif
+    if (written <= 0) return;
+    text += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+// When a plug-in call is running: writes its report, ending with `what`, and ends the process
+// with kExitCrashed. Otherwise returns, for the system's default to follow.
+void reportCrash(const char* what) {
+  const int level = depth.load(std::memory_order_acquire);
+  if (level <= 0) return;
+  const Report& report = reports[std::min(level, kLevels) - 1];
+  writeError(report.text, report.size);
+  writeError(what, std::strlen(what));
+  writeError("\n", 1);
+  _exit(kExitCrashed);
+}
+
+#if !defined(SCOREWARP_SANITIZED)
+#if defined(_WIN32)
+
+const char* exceptionName(DWORD code) {
+  switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+      return "access violation";
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+      return "illegal instruction";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      return "integer division by zero";
+    case EXCEPTION_STACK_OVERFLOW:
+      return "stack overflow";
+    case EXCEPTION_IN_PAGE_ERROR:
+      return "in-page error";
+    default:
+      return "unhandled exception";
+  }
+}
+
+LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception) {
+  reportCrash(exceptionName(exception->ExceptionRecord->ExceptionCode));
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+extern "C" void onAbort(int) {
+  reportCrash("abort");
+  std::signal(SIGABRT, SIG_DFL);
+}
+
+#else
+
+struct FatalSignal {
+  int number;
+  const char* name;
+};
+constexpr FatalSignal kFatalSignals[] = {{SIGSEGV, "SIGSEGV (segmentation fault)"},
+                                         {SIGBUS, "SIGBUS (bus error)"},
+                                         {SIGILL, "SIGILL (illegal instruction)"},
+                                         {SIGFPE, "SIGFPE (arithmetic error)"},
+                                         {SIGABRT, "SIGABRT (aborted)"}};
+
+// A crash may be a stack overflow: the handler runs on a stack of its own.
+alignas(16) char signalStack[64 * 1024];
+
+extern "C" void onFatalSignal(int number) {
+  for (const FatalSignal& fatal : kFatalSignals) {
+    if (fatal.number == number) reportCrash(fatal.name);
+  }
+  // No plug-in call was running: the handler was reset to the default as it was called, which
+  // takes over when the signal comes again (a fault retried, an abort raised again).
+}
+
+#endif
+#endif
+
+}  // namespace
+
+void installCrashHandlers() {
+#if !defined(SCOREWARP_SANITIZED)
+#if defined(_WIN32)
+  SetUnhandledExceptionFilter(onUnhandledException);
+  std::signal(SIGABRT, onAbort);
+#else
+  stack_t stack{};
+  stack.ss_sp = signalStack;
+  stack.ss_size = sizeof signalStack;
+  sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  action.sa_handler = onFatalSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  for (const FatalSignal& fatal : kFatalSignals) sigaction(fatal.number, &action, nullptr);
+#endif
+#endif
+}
 
 }  // namespace sim

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "CrashReport.h"
 #include "Platform.h"
 
 int main(int argc, char** argv) {
+  sim::installCrashHandlers();
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
     return sim::runCommandLine(args, std::cin, std::cout, std::cerr,
