@@ -1,11 +1,15 @@
 #include "Frames.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <imgui.h>
 
 #include <cstdint>
 #include <exception>
+#include <string>
+#include <vector>
 
+#include "DrawingStacks.h"
 #include "Loader.h"
 #include "PluginCall.h"
 #include "UiDriver.h"
@@ -15,6 +19,23 @@ namespace sim {
 Frames::Frames(Console& console) : console_(console), driver_(std::make_unique<UiDriver>()) {}
 
 Frames::~Frames() = default;
+
+namespace {
+
+// The message for a drawing call that left Dear ImGui's stacks unbalanced.
+std::string unbalanced(const char* call, const StackRepair& repair) {
+  std::vector<std::string> faults;
+  if (repair.windowsEnded > 0) {
+    faults.push_back(fmt::format("ended {} window{} it did not begin", repair.windowsEnded,
+                                 repair.windowsEnded == 1 ? "" : "s"));
+  }
+  if (!repair.leftOpen.empty()) {
+    faults.push_back(fmt::format("left {}", fmt::join(repair.leftOpen, ", ")));
+  }
+  return fmt::format("plug-in {} {}", call, fmt::join(faults, "; "));
+}
+
+}  // namespace
 
 void Frames::draw(LoadedPlugin* plugin, int count) {
   if (drawing_) throw PlainError("a frame cannot be drawn inside another");
@@ -33,6 +54,17 @@ void Frames::draw(LoadedPlugin* plugin, int count) {
     }
   };
 
+  // A drawing call, after which Dear ImGui's stacks are brought back to where they were before
+  // it, so that neither the host's window nor the frame pays for the plug-in's imbalance. False
+  // when the call ended the window it was drawn in: the host must not end it again.
+  auto drawn = [&](const char* what, auto&& call) {
+    const DrawingStacks before = DrawingStacks::current();
+    guarded(what, call);
+    const StackRepair repair = repairStacks(before);
+    if (!repair.balanced() && failure.empty()) failure = unbalanced(what, repair);
+    return repair.windowsEnded == 0;
+  };
+
   auto drawFrame = [&] {
     if (settings != nullptr) {
       guarded("setUiContext", [&] { settings->setUiContext(context); });
@@ -40,9 +72,10 @@ void Frames::draw(LoadedPlugin* plugin, int count) {
       guarded("setUiContext", [&] { window->setUiContext(context); });
     }
     ImGui::Begin(kSettingsTitle);
-    if (settings != nullptr) guarded("drawSettings", [&] { settings->drawSettings(); });
-    ImGui::End();
-    if (window != nullptr && windowOpen_) guarded("drawWindow", [&] { window->drawWindow(); });
+    if (settings == nullptr || drawn("drawSettings", [&] { settings->drawSettings(); })) {
+      ImGui::End();
+    }
+    if (window != nullptr && windowOpen_) drawn("drawWindow", [&] { window->drawWindow(); });
     if (window != nullptr) {
       guarded("blocksGameInput", [&] { blocksGameInput_ = window->blocksGameInput(); });
     }
