@@ -144,8 +144,11 @@ command, variable and key names (Tab), keeps its history in $XDG_STATE_HOME/scor
 (~/.local/state/scorewarp/history without XDG_STATE_HOME), and Ctrl-C abandons the line being
 typed; "quit" or Ctrl-D ends the session.
 
-Exit status: 0 every line ran, 1 a line failed, 2 the plug-in could not be loaded or the
-options are wrong. At the prompt a failed line has been seen by the one who typed it: the
+Lines are at most 1 MiB long; a longer one is refused and reading goes on at the next line.
+
+Exit status: 0 every line ran, 1 a line failed (the final unload included), 2 the plug-in
+could not be loaded, a script could not be read or the options are wrong, 3 the plug-in
+crashed the process. At the prompt a failed line has been seen by the one who typed it: the
 session ends with 0, or 2 when a plug-in failed to load. With --check: 0 every check passed,
 1 a check failed or was skipped, 2 the options are wrong.
 )TEXT";
