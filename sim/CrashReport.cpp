@@ -81,6 +81,8 @@ void leaveCall() {
 
 namespace {
 
+#if !defined(SCOREWARP_SANITIZED)
+
 // Writes `text` on standard error with nothing but the system call; safe in a signal handler.
 void writeError(const char* text, std::size_t size) {
   while (size > 0) {
@@ -108,7 +110,6 @@ void reportCrash(const char* what) {
   _exit(kExitCrashed);
 }
 
-#if !defined(SCOREWARP_SANITIZED)
 #if defined(_WIN32)
 
 const char* exceptionName(DWORD code) {
