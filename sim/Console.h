@@ -90,8 +90,9 @@ class Console {
   std::vector<const Variable*> variableList() const;
   // Sets the value from text, as typed in the console: a numeric variable refuses text that is
   // not a number and clamps a number to its bounds. Calls the change callbacks after the value
-  // is stored. Throws Error, changing nothing, when there is no such variable or the text is
-  // refused.
+  // is stored. Throws Error, changing nothing, when there is no such variable, the text is
+  // refused, or the callbacks would nest deeper than lines may (a callback that sets its own
+  // variable); a callback's own failure (PluginError) comes out after the value is stored.
   void setVariable(const std::string& name, std::string_view text);
   void addChangeCallback(const std::string& name, Owner owner, ChangeCallback callback);
   void removeChangeCallbacks(Owner owner);
