@@ -1,13 +1,20 @@
 #include "CommandLine.h"
 
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "Checks.h"
+#include "LineInput.h"
 #include "Options.h"
 #include "Platform.h"
 #include "Prompt.h"
 #include "Simulator.h"
+#include "pluginsdk/TracingBackend.h"
 #include "view/View.h"
 
 namespace sim {
@@ -28,16 +35,51 @@ bool writable(Simulator& simulator) {
   return simulator.console().out().good() && simulator.console().err().good();
 }
 
-// Runs every line of `in`; false when any failed.
-bool runScript(Simulator& simulator, std::istream& in, const std::string& name) {
+// A script, or standard input, could not be read: the message names it and the system's reason.
+class InputError : public Error {
+ public:
+  InputError(const std::string& name, int error)
+      : Error(fmt::format("cannot read {}: {}", name, std::strerror(error))) {}
+};
+
+// How a script is named in messages: standard input by that name, a file in quotes.
+std::string scriptName(const std::string& path) {
+  return path == "-" ? "standard input" : "script " + pluginsdk::quoted(path);
+}
+
+// Opens the script file `path`; throws InputError when it is a directory or cannot be opened.
+std::ifstream openScript(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(std::u8string(path.begin(), path.end()), ec)) {
+    throw InputError(scriptName(path), EISDIR);
+  }
+  errno = 0;
+  std::ifstream file(path);
+  if (!file) throw InputError(scriptName(path), errno != 0 ? errno : ENOENT);
+  return file;
+}
+
+// Runs every line of `in`; false when any failed. A line over the length limit is refused as a
+// failed line. Throws InputError when reading fails.
+bool runScript(Simulator& simulator, std::istream& in, const std::string& name,
+               const std::string& path) {
   bool ok = true;
+  LineInput input(in);
   std::string line;
-  for (int number = 1; !simulator.quitRequested() && writable(simulator) && std::getline(in, line);
-       ++number) {
+  for (int number = 1; !simulator.quitRequested() && writable(simulator); ++number) {
+    const LineInput::Result result = input.next(line);
+    if (result == LineInput::Result::End) break;
     simulator.console().setLocation(name + ":" + std::to_string(number));
-    ok = simulator.runLine(line) && ok;
+    if (result == LineInput::Result::TooLong) {
+      simulator.console().error(fmt::format(
+          "line longer than {} bytes refused; reading on at the next line", kMaxLineLength));
+      ok = false;
+    } else {
+      ok = simulator.runLine(line) && ok;
+    }
   }
   simulator.console().setLocation({});
+  if (input.error() != 0) throw InputError(scriptName(path), input.error());
   return ok;
 }
 
@@ -68,13 +110,14 @@ int runOptions(const std::vector<std::string>& args, std::istream& in, std::ostr
   }
   // Scripts are opened before the plug-in loads: a missing one is a wrong option.
   std::vector<std::ifstream> files;
-  for (const auto& source : options.sources) {
-    if (source.kind != CommandLineOptions::Source::Script || source.text == "-") continue;
-    files.emplace_back(source.text);
-    if (!files.back()) {
-      err << "scorewarp-sim: cannot read script \"" << source.text << "\"\n";
-      return kExitCannotStart;
+  try {
+    for (const auto& source : options.sources) {
+      if (source.kind != CommandLineOptions::Source::Script || source.text == "-") continue;
+      files.push_back(openScript(source.text));
     }
+  } catch (const InputError& e) {
+    err << "scorewarp-sim: " << pluginsdk::escaped(e.what()) << "\n";
+    return kExitCannotStart;
   }
 
   Simulator simulator(out, err, {.trace = options.trace});
@@ -89,23 +132,30 @@ int runOptions(const std::vector<std::string>& args, std::istream& in, std::ostr
   // The live window takes its lines from its console pane, not from standard input.
   const bool readInput = options.sources.empty() && !options.window;
   const bool prompting = readInput && interactive;
-  if (prompting) {
-    runPrompt(simulator);
-  } else if (readInput) {
-    ok = runScript(simulator, in, "stdin");
-  }
-  std::size_t nextFile = 0;
-  for (const auto& source : options.sources) {
-    if (!writable(simulator)) break;
-    if (source.kind == CommandLineOptions::Source::Line) {
-      simulator.console().setLocation("-c");
-      ok = simulator.runLine(source.text) && ok;
-      simulator.console().setLocation({});
-    } else if (source.text == "-") {
-      ok = runScript(simulator, in, "stdin") && ok;
-    } else {
-      ok = runScript(simulator, files[nextFile++], source.text) && ok;
+  bool unreadable = false;
+  try {
+    if (prompting) {
+      runPrompt(simulator);
+    } else if (readInput) {
+      ok = runScript(simulator, in, "stdin", "-");
     }
+    std::size_t nextFile = 0;
+    for (const auto& source : options.sources) {
+      if (!writable(simulator)) break;
+      if (source.kind == CommandLineOptions::Source::Line) {
+        simulator.console().setLocation("-c");
+        ok = simulator.runLine(source.text) && ok;
+        simulator.console().setLocation({});
+      } else if (source.text == "-") {
+        ok = runScript(simulator, in, "stdin", "-") && ok;
+      } else {
+        ok = runScript(simulator, files[nextFile++], source.text, source.text) && ok;
+      }
+    }
+  } catch (const InputError& e) {
+    // What was read ran; the rest of the run is lost, so it cannot count as one that ran.
+    simulator.console().error(e.what());
+    unreadable = true;
   }
   if (options.window) {
     if (int status = simulator.view().openWindow(err, options.screenshot); status != kExitOk) {
@@ -126,8 +176,9 @@ int runOptions(const std::vector<std::string>& args, std::istream& in, std::ostr
         << " UI action(s) never performed: no frame followed them\n";
     ok = false;
   }
-  simulator.unload();
-  if (simulator.loadFailed()) return kExitCannotStart;
+  // The unload that ends the run is part of it: a plug-in that fails there fails the run.
+  if (simulator.unload() && simulator.lastUnload().failed) ok = false;
+  if (simulator.loadFailed() || unreadable) return kExitCannotStart;
   // At the prompt each failed line was reported to the one who typed it, who went on: a typo
   // is no failure of the session.
   if (prompting) return kExitOk;

@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <new>
 #include <utility>
 
+#include "CrashReport.h"
 #include "Keys.h"
 #include "LineParser.h"
 #include "pluginsdk/TracingBackend.h"
@@ -36,14 +38,19 @@ Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
 void Console::log(std::string_view line) { out_ << line << '\n'; }
 
-void Console::reply(std::string_view text) { out_ << "sim: " << text << '\n'; }
+void Console::reply(std::string_view text) { out_ << "sim: " << pluginsdk::escaped(text) << '\n'; }
 
 void Console::error(std::string_view text) {
   failed_ = true;
   out_ << std::flush;
   err_ << "scorewarp-sim: ";
-  if (!location_.empty()) err_ << location_ << ": ";
-  err_ << text << '\n' << std::flush;
+  if (!location_.empty()) err_ << pluginsdk::escaped(location_) << ": ";
+  err_ << pluginsdk::escaped(text) << '\n' << std::flush;
+}
+
+void Console::setLocation(std::string location) {
+  location_ = std::move(location);
+  setCrashLocation(location_);
 }
 
 bool Console::addCommand(const std::string& name, std::string description, CommandHandler handler,
@@ -135,11 +142,21 @@ void Console::setVariable(Variable& found, std::string_view text) {
 
 void Console::store(Variable& variable, std::string value) {
   std::string name = variable.definition.name;
-  std::string old = std::exchange(variable.value, std::move(value));
-  // A copy: a callback may add or remove callbacks.
   auto found = callbacks_.find(name);
+  // A change callback that sets a variable runs callbacks in turn: they count toward the same
+  // limit as nested lines, so one that sets its own variable ends here.
+  if (found != callbacks_.end() && !found->second.empty() && depth_ >= kMaxDepth) {
+    throw Error(fmt::format("{}: change callbacks nested too deeply", name));
+  }
+  std::string old = std::exchange(variable.value, std::move(value));
   if (found == callbacks_.end()) return;
+  // A copy: a callback may add or remove callbacks.
   std::vector<Callback> callbacks = found->second;
+  ++depth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{depth_};
   for (const Callback& entry : callbacks) entry.callback(old);
 }
 
@@ -202,6 +219,8 @@ void Console::execute(const std::vector<std::string>& words) {
   // The one place where a failure of a line is caught and reported.
   try {
     run(words);
+  } catch (const std::bad_alloc&) {
+    error(fmt::format("{}: out of memory", words[0]));
   } catch (const PlainError& e) {
     error(e.what());
   } catch (const std::exception& e) {

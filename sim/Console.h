@@ -52,15 +52,18 @@ class Console {
   Console(std::ostream& out, std::ostream& err);
 
   // ---- Output
-  // A console line exactly as given, alone on its line.
+  // A console line exactly as given, alone on its line: the plug-in's log lines are verbatim.
   void log(std::string_view line);
-  // A reply of the host: `sim: ` and the text.
+  // A reply of the host: `sim: ` and the text, its control characters escaped
+  // (pluginsdk::escaped) so that a value can never print as a line of its own.
   void reply(std::string_view text);
-  // An error message on the error stream; the line being run counts as failed. Called by the
+  // An error message on the error stream, escaped as a reply is (a NUL never cuts it short);
+  // the line being run counts as failed. Called by the
   // line runner for what a command threw, and by the host where a plug-in's call is refused.
   void error(std::string_view text);
   // Where the line being run comes from ("demo.sim:12"), put in front of error messages.
-  void setLocation(std::string location) { location_ = std::move(location); }
+  // A crash in the plug-in's code names it too.
+  void setLocation(std::string location);
   std::ostream& out() { return out_; }
   std::ostream& err() { return err_; }
 
@@ -88,8 +91,9 @@ class Console {
   std::vector<const Variable*> variableList() const;
   // Sets the value from text, as typed in the console: a numeric variable refuses text that is
   // not a number and clamps a number to its bounds. Calls the change callbacks after the value
-  // is stored. Throws Error, changing nothing, when there is no such variable or the text is
-  // refused.
+  // is stored. Throws Error, changing nothing, when there is no such variable, the text is
+  // refused, or the callbacks would nest deeper than lines may (a callback that sets its own
+  // variable); a callback's own failure (PluginError) comes out after the value is stored.
   void setVariable(const std::string& name, std::string_view text);
   // The same for a variable already found (findVariable, registerVariable).
   void setVariable(Variable& variable, std::string_view text);

@@ -9,6 +9,9 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 #endif
 
 namespace sim {
@@ -117,6 +120,71 @@ void* DynamicLibrary::symbol(const char* name) const {
   return dlsym(handle_, name);
 #endif
 }
+
+#if defined(_WIN32)
+
+std::vector<DynamicLibrary::Region> DynamicLibrary::imageHolding(const void* address) {
+  HMODULE module = nullptr;
+  if (GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCWSTR>(address), &module) == 0) {
+    return {};
+  }
+  // A module's handle is its base address, where its DOS header starts.
+  const auto* base = reinterpret_cast<const unsigned char*>(module);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const auto begin = reinterpret_cast<std::uintptr_t>(base);
+  return {{begin, begin + nt->OptionalHeader.SizeOfImage}};
+}
+
+std::optional<std::size_t> DynamicLibrary::objectSize(const void* /*address*/) {
+  return std::nullopt;
+}
+
+#else
+
+std::vector<DynamicLibrary::Region> DynamicLibrary::imageHolding(const void* address) {
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+      map == nullptr) {
+    return {};
+  }
+  struct Search {
+    const link_map* map;
+    std::vector<Region> regions;
+  } search{map, {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* object, std::size_t, void* data) {
+        auto& found = *static_cast<Search*>(data);
+        if (object->dlpi_addr != found.map->l_addr || object->dlpi_name == nullptr ||
+            std::strcmp(object->dlpi_name, found.map->l_name) != 0) {
+          return 0;
+        }
+        for (ElfW(Half) i = 0; i < object->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& segment = object->dlpi_phdr[i];
+          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_R) == 0) continue;
+          const std::uintptr_t begin = object->dlpi_addr + segment.p_vaddr;
+          found.regions.push_back({begin, begin + segment.p_memsz});
+        }
+        return 1;
+      },
+      &search);
+  return search.regions;
+}
+
+std::optional<std::size_t> DynamicLibrary::objectSize(const void* address) {
+  Dl_info info{};
+  void* found = nullptr;
+  if (dladdr1(address, &info, &found, RTLD_DL_SYMENT) == 0 || found == nullptr ||
+      info.dli_saddr != address) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(static_cast<const ElfW(Sym)*>(found)->st_size);
+}
+
+#endif
 
 void DynamicLibrary::close() {
   if (handle_ == nullptr) return;

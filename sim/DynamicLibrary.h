@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -31,6 +35,20 @@ class DynamicLibrary {
   F function(const char* name) const {
     return reinterpret_cast<F>(symbol(name));
   }
+  // One range of addresses [begin, end) of the library's image in memory.
+  struct Region {
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+  };
+  // The readable ranges of the image of the loaded library or program that holds `address`
+  // (ELF: its PT_LOAD segments; Windows: the module from its base to SizeOfImage). Empty when
+  // no loaded image holds it. Valid while that library stays open.
+  static std::vector<Region> imageHolding(const void* address);
+  // The size that the symbol table records for the exported object starting at `address`
+  // (ELF: st_size). Nothing where the platform keeps no sizes (Windows exports only addresses)
+  // or no symbol starts there.
+  static std::optional<std::size_t> objectSize(const void* address);
+
   // Closes the library now; a no-op when it is not open.
   void close();
   bool isOpen() const { return handle_ != nullptr; }

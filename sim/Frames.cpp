@@ -1,12 +1,17 @@
 #include "Frames.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <imgui.h>
 
 #include <cstdint>
 #include <exception>
+#include <string>
+#include <vector>
 
+#include "DrawingStacks.h"
 #include "Loader.h"
+#include "PluginCall.h"
 #include "UiDriver.h"
 
 namespace sim {
@@ -14,6 +19,23 @@ namespace sim {
 Frames::Frames(Console& console) : console_(console) {}
 
 Frames::~Frames() = default;
+
+namespace {
+
+// The message for a drawing call that left Dear ImGui's stacks unbalanced.
+std::string unbalanced(const char* call, const StackRepair& repair) {
+  std::vector<std::string> faults;
+  if (repair.windowsEnded > 0) {
+    faults.push_back(fmt::format("ended {} window{} it did not begin", repair.windowsEnded,
+                                 repair.windowsEnded == 1 ? "" : "s"));
+  }
+  if (!repair.leftOpen.empty()) {
+    faults.push_back(fmt::format("left {}", fmt::join(repair.leftOpen, ", ")));
+  }
+  return fmt::format("plug-in {} {}", call, fmt::join(faults, "; "));
+}
+
+}  // namespace
 
 UiDriver& Frames::driver() {
   if (driver_ == nullptr) driver_ = std::make_unique<UiDriver>();
@@ -31,10 +53,21 @@ void Frames::draw(LoadedPlugin* plugin, int count, HostDrawing* host) {
   auto guarded = [&failure](const char* what, auto&& call) {
     if (!failure.empty()) return;
     try {
-      call();
-    } catch (const std::exception& e) {
-      failure = fmt::format("{} failed: {}", what, e.what());
+      pluginCall(what, call);
+    } catch (const PluginError& e) {
+      failure = e.what();
     }
+  };
+
+  // A drawing call, after which Dear ImGui's stacks are brought back to where they were before
+  // it, so that neither the host's window nor the frame pays for the plug-in's imbalance. False
+  // when the call ended the window it was drawn in: the host must not end it again.
+  auto drawn = [&](const char* what, auto&& call) {
+    const DrawingStacks before = DrawingStacks::current();
+    guarded(what, call);
+    const StackRepair repair = repairStacks(before);
+    if (!repair.balanced() && failure.empty()) failure = unbalanced(what, repair);
+    return repair.windowsEnded == 0;
   };
 
   auto drawFrame = [&] {
@@ -48,12 +81,13 @@ void Frames::draw(LoadedPlugin* plugin, int count, HostDrawing* host) {
       if (host != nullptr && settings != nullptr) {
         guarded("settingsName", [&] { host->settingsHeader(settings->settingsName()); });
       }
-      if (settings != nullptr) guarded("drawSettings", [&] { settings->drawSettings(); });
-      ImGui::End();
+      if (settings == nullptr || drawn("drawSettings", [&] { settings->drawSettings(); })) {
+        ImGui::End();
+      }
     }
     if (window != nullptr && windowOpen_) {
       if (host != nullptr) host->beforeWindow();
-      guarded("drawWindow", [&] { window->drawWindow(); });
+      drawn("drawWindow", [&] { window->drawWindow(); });
     }
     if (window != nullptr) {
       guarded("blocksGameInput", [&] { blocksGameInput_ = window->blocksGameInput(); });
@@ -66,7 +100,7 @@ void Frames::draw(LoadedPlugin* plugin, int count, HostDrawing* host) {
     drawing_ = false;
     for (const std::string& error : result.errors) console_.error(error);
     if (!failure.empty()) {
-      console_.error(fmt::format("plug-in {}", failure));
+      console_.error(failure);
       return;
     }
   }
@@ -90,10 +124,15 @@ std::size_t Frames::queuedActions() const {
 
 void Frames::toggleWindow(PluginWindow& window) {
   windowOpen_ = !windowOpen_;
-  if (windowOpen_) {
-    window.windowOpened();
-  } else {
-    window.windowClosed();
+  try {
+    if (windowOpen_) {
+      pluginCall("windowOpened", [&] { window.windowOpened(); });
+    } else {
+      pluginCall("windowClosed", [&] { window.windowClosed(); });
+    }
+  } catch (const PluginError&) {
+    windowOpen_ = !windowOpen_;
+    throw;
   }
 }
 

@@ -57,7 +57,7 @@ class Frames {
   std::size_t queuedActions() const;
 
   // togglemenu with the window's menu key: opens the window (windowOpened) or closes it
-  // (windowClosed).
+  // (windowClosed). Throws PluginError, the window staying as it was, when that call throws.
   void toggleWindow(PluginWindow& window);
   // The plug-in is going away: its window is shut without a call into it.
   void forgetWindow() { windowOpen_ = false; }

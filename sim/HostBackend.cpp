@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "PluginCall.h"
 #include "pluginsdk/CVarWrapper.h"
 #include "pluginsdk/TracingBackend.h"
 
@@ -18,6 +19,19 @@ int HostBackend::liveReferences() const {
   int total = 0;
   for (const Entry& entry : entries_) total += entry.references;
   return total;
+}
+
+std::map<std::uint64_t, int> HostBackend::takeReferences() {
+  std::map<std::uint64_t, int> references;
+  for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
+    Entry& entry = entries_[slot];
+    if (entry.references <= 0) continue;
+    references.emplace(entry.id, entry.references);
+    entry.references = 0;
+    ++entry.generation;
+    freeSlots_.push_back(static_cast<std::uint32_t>(slot));
+  }
+  return references;
 }
 
 HostBackend::Entry& HostBackend::newEntry(HandleKind kind) {
@@ -109,8 +123,8 @@ ObjectRef HostBackend::registerCvar(const pluginsdk::CVarDefinition& definition)
 
 void HostBackend::registerNotifier(const std::string& name, pluginsdk::NotifierHandler handler,
                                    const std::string& description, unsigned char /*permissions*/) {
-  auto run = [handler = std::move(handler)](const std::vector<std::string>& args) {
-    handler(args);
+  auto run = [name, handler = std::move(handler)](const std::vector<std::string>& args) {
+    pluginCall("command " + name, [&] { handler(args); });
   };
   if (!console_.addCommand(name, description, std::move(run), owner_)) {
     console_.error(fmt::format("registerNotifier: the name {} is taken", pluginsdk::quoted(name)));
@@ -144,7 +158,8 @@ void HostBackend::addOnValueChanged(ObjectRef cvar, pluginsdk::CVarChangedHandle
   std::string name = entry->name;
   console_.addChangeCallback(
       name, owner_, [this, name, handler = std::move(handler)](const std::string& old) {
-        handler(old, CVarWrapper(this, handOut(*console_.findVariable(name))));
+        CVarWrapper changed(front_, handOut(*console_.findVariable(name)));
+        pluginCall("change callback of " + name, [&] { handler(old, changed); });
       });
 }
 

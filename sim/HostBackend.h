@@ -20,9 +20,12 @@ class HostBackend : public pluginsdk::Backend {
  public:
   HostBackend(Console& console, Game& game);
 
-  // Who the commands and change callbacks registered from now on belong to.
-  void setOwner(Owner owner) {
+  // Who the commands and change callbacks registered from now on belong to, and the backend
+  // that the plug-in's handles point at (the load's PluginBackend, in front of this one), which
+  // the handles made here for change callbacks point at too.
+  void setOwner(Owner owner, pluginsdk::Backend* front) {
     owner_ = owner;
+    front_ = front != nullptr ? front : this;
     registeredVariables_.clear();
   }
   // Names of the variables registered through this backend since the owner was last set,
@@ -30,6 +33,9 @@ class HostBackend : public pluginsdk::Backend {
   const std::set<std::string>& registeredVariables() const { return registeredVariables_; }
   // References held right now, over all handles this backend handed out.
   int liveReferences() const;
+  // The references held right now by handle id, given up: this backend counts them no more.
+  // Called at unload, when the load's PluginBackend takes over what the plug-in still holds.
+  std::map<std::uint64_t, int> takeReferences();
   // True while a line the plug-in asked for (executeCommand) runs: the plug-in's code is on
   // the stack, so its library must not be closed.
   bool inPluginLine() const { return pluginLines_ > 0; }
@@ -112,6 +118,7 @@ class HostBackend : public pluginsdk::Backend {
   Console& console_;
   Game& game_;
   Owner owner_ = kHostOwner;
+  pluginsdk::Backend* front_ = this;
   int pluginLines_ = 0;
   // A handle's id is its generation (high 32 bits) and its slot's index + 1 (low 32 bits): never
   // 0, and never the id of a handle released before.

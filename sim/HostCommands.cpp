@@ -8,6 +8,7 @@
 
 #include "Keys.h"
 #include "LineParser.h"
+#include "PluginCall.h"
 #include "Simulator.h"
 
 namespace sim {
@@ -220,7 +221,8 @@ void addUiCommands(Simulator& simulator) {
       [&simulator, &console, &frames](const Args& args) {
         require(args.size() == 1);
         PluginWindow* window = simulator.loaded() ? simulator.library()->window() : nullptr;
-        if (window == nullptr || window->menuKey() != args[0]) {
+        if (window == nullptr ||
+            pluginCall("menuKey", [window] { return window->menuKey(); }) != args[0]) {
           throw Error(fmt::format("no menu {}", pluginsdk::quoted(args[0])));
         }
         frames.toggleWindow(*window);

@@ -1,9 +1,14 @@
 #include "Loader.h"
 
+#include "PluginCall.h"
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -17,9 +22,13 @@ LoadError::LoadError(const std::string& path, std::string reason)
 DynamicLibrary openPluginFile(const std::string& path) {
   const std::u8string utf8(path.begin(), path.end());
   std::error_code ec;
-  if (!std::filesystem::exists(utf8, ec)) throw LoadError(path, "no such file");
-  if (std::filesystem::is_directory(utf8, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(utf8, ec);
+  if (!std::filesystem::exists(status)) throw LoadError(path, "no such file");
+  if (std::filesystem::is_directory(status)) {
     throw LoadError(path, "is a directory, not a library");
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    throw LoadError(path, "is not a regular file, not a library");
   }
   try {
     return DynamicLibrary::open(path);
@@ -34,6 +43,36 @@ Exports resolveExports(const DynamicLibrary& library) {
           library.function<PluginTeardown>("deleteMe")};
 }
 
+namespace {
+
+// The region of `image` that holds [address, address + size); null when none does.
+const DynamicLibrary::Region* regionHolding(const std::vector<DynamicLibrary::Region>& image,
+                                            const void* address, std::size_t size) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(address);
+  for (const DynamicLibrary::Region& region : image) {
+    if (begin >= region.begin && begin < region.end && region.end - begin >= size) return &region;
+  }
+  return nullptr;
+}
+
+// Why the record's text field `field` cannot be read as a text of the library; empty when it
+// can.
+std::string textFault(const char* field, const char* text,
+                      const std::vector<DynamicLibrary::Region>& image) {
+  if (text == nullptr) return fmt::format("the record's {} is null", field);
+  if (image.empty()) return {};
+  const DynamicLibrary::Region* region = regionHolding(image, text, 1);
+  if (region == nullptr) return fmt::format("the record's {} points outside the library", field);
+  const auto length =
+      static_cast<std::size_t>(region->end - reinterpret_cast<std::uintptr_t>(text));
+  if (std::memchr(text, '\0', length) == nullptr) {
+    return fmt::format("the record's {} does not end within the library", field);
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string recordFault(const Exports& exports) {
   std::vector<std::string> missing;
   if (exports.info == nullptr) missing.emplace_back("\"exports\"");
@@ -42,6 +81,16 @@ std::string recordFault(const Exports& exports) {
   if (!missing.empty()) {
     return fmt::format("missing export{} {}", missing.size() > 1 ? "s" : "",
                        fmt::join(missing, ", "));
+  }
+  const std::optional<std::size_t> size = DynamicLibrary::objectSize(exports.info);
+  if (size && *size < sizeof(PluginInfo)) {
+    return fmt::format("the exports symbol is {} bytes, smaller than the {}-byte record", *size,
+                       sizeof(PluginInfo));
+  }
+  // Where the platform cannot say, the record and its texts are taken on trust.
+  const std::vector<DynamicLibrary::Region> image = DynamicLibrary::imageHolding(exports.info);
+  if (!image.empty() && regionHolding(image, exports.info, sizeof(PluginInfo)) == nullptr) {
+    return "the exports symbol does not lie within the library";
   }
   const PluginInfo& info = *exports.info;
   if (info.hostRevision != kHostRevision) {
@@ -53,7 +102,7 @@ std::string recordFault(const Exports& exports) {
                                                        {"displayName", info.displayName},
                                                        {"versionText", info.versionText}};
   for (const auto& [field, text] : texts) {
-    if (text == nullptr) return fmt::format("the record's {} is null", field);
+    if (std::string fault = textFault(field, text, image); !fault.empty()) return fault;
   }
   return {};
 }
@@ -72,31 +121,59 @@ std::unique_ptr<LoadedPlugin> LoadedPlugin::open(const std::string& path) {
   plugin->info_ = exports.info;
   plugin->deleteMe_ = exports.deleteMe;
 
-  std::shared_ptr<BakkesModPlugin>* shared = exports.getPlugin();
-  if (shared == nullptr || !*shared) throw LoadError(path, "getPlugin returned no instance");
-  plugin->instance_ = *shared;
+  try {
+    pluginCall("getPlugin", [&] {
+      std::shared_ptr<BakkesModPlugin>* shared = exports.getPlugin();
+      if (shared != nullptr) plugin->instance_ = *shared;
+    });
+  } catch (const PluginError& e) {
+    throw LoadError(path, fmt::format("{} failed: {}", e.call(), e.reason()));
+  }
+  if (!plugin->instance_) throw LoadError(path, "getPlugin returned no instance");
   plugin->settings_ = dynamic_cast<PluginSettingsWindow*>(plugin->instance_.get());
   plugin->window_ = dynamic_cast<PluginWindow*>(plugin->instance_.get());
   return plugin;
 }
 
 LoadedPlugin::~LoadedPlugin() {
+  try {
+    close();
+  } catch (const PluginError&) {
+    // Only an open that failed half way gets here; its own fault is the one reported.
+  }
+}
+
+void LoadedPlugin::close() {
+  if (!library_.isOpen()) return;
   settings_ = nullptr;
   window_ = nullptr;
-  // The instance lives until both the host's copy and the library's own handle are gone.
-  const bool created = instance_ != nullptr;
+  // The instance lives until both the host's copy and the library's own handle are gone; its
+  // destructor is the plug-in's code too.
+  std::optional<PluginError> failure;
+  if (instance_ != nullptr) {
+    try {
+      pluginCall("deleteMe", [this] {
+        instance_.reset();
+        if (deleteMe_ != nullptr) deleteMe_();
+      });
+    } catch (const PluginError& e) {
+      failure = e;
+    }
+  }
   instance_.reset();
-  if (created && deleteMe_ != nullptr) deleteMe_();
   library_.close();
+  if (failure) throw *failure;
 }
 
 void LoadedPlugin::start(std::shared_ptr<CVarManagerWrapper> console,
                          std::shared_ptr<GameWrapper> game) {
   instance_->cvarManager = std::move(console);
   instance_->gameWrapper = std::move(game);
-  instance_->onLoad();
+  pluginCall("onLoad", [this] { instance_->onLoad(); });
 }
 
-void LoadedPlugin::stop() { instance_->onUnload(); }
+void LoadedPlugin::stop() {
+  pluginCall("onUnload", [this] { instance_->onUnload(); });
+}
 
 }  // namespace sim

@@ -23,7 +23,8 @@ class LoadError : public Error {
 // The steps of opening a plug-in library that the loader and the checks share.
 
 // Opens the plug-in library file as the host does, all references bound now. Throws LoadError
-// when there is no such file, it is a directory, or the platform cannot load it.
+// when there is no such file, it is a directory or any other file that is not a regular one
+// (a FIFO, a device: opening one could block or read for ever), or the platform cannot load it.
 DynamicLibrary openPluginFile(const std::string& path);
 // The three exports a host resolves by name; null where one is missing. They live as long as
 // the library stays open.
@@ -33,8 +34,10 @@ struct Exports {
   PluginTeardown deleteMe = nullptr;
 };
 Exports resolveExports(const DynamicLibrary& library);
-// Why this host cannot use the library's exports: a missing export, a record for another host
-// revision or a null text in it. Empty when it can use them.
+// Why this host cannot use the library's exports: a missing export, an `exports` symbol smaller
+// than the record or outside the library, a record for another host revision, or a text field
+// that is null, points outside the library's image in memory or does not end within it. Empty
+// when it can use them. Reads the record only where the checks before found it safe to.
 std::string recordFault(const Exports& exports);
 
 // One plug-in library the host loaded, and the host's copy of its instance handle.
@@ -44,7 +47,9 @@ std::string recordFault(const Exports& exports);
 //               record, take a copy of the instance handle;
 //   start()     fill cvarManager and gameWrapper, call onLoad;
 //   stop()      call onUnload (the host then removes the plug-in's commands and callbacks);
-//   destructor  drop the host's copy, call deleteMe, close the library.
+//   close()     drop the host's copy, call deleteMe, close the library (the destructor does it
+//               too, if close was not called).
+// Each call into the plug-in is guarded: what it throws comes out as a PluginError.
 class LoadedPlugin {
  public:
   // Throws LoadError when the file is missing or not a library, an export is missing, or the
@@ -54,8 +59,13 @@ class LoadedPlugin {
   LoadedPlugin(const LoadedPlugin&) = delete;
   LoadedPlugin& operator=(const LoadedPlugin&) = delete;
 
+  // Throws PluginError when onLoad throws.
   void start(std::shared_ptr<CVarManagerWrapper> console, std::shared_ptr<GameWrapper> game);
+  // Throws PluginError when onUnload throws.
   void stop();
+  // Always closes the library; then throws PluginError when deleteMe or the instance's
+  // destructor threw. A no-op once closed.
+  void close();
 
   const std::string& path() const { return path_; }
   const PluginInfo& info() const { return *info_; }

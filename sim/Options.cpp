@@ -158,11 +158,14 @@ command, variable and key names (Tab), keeps its history in $XDG_STATE_HOME/scor
 (~/.local/state/scorewarp/history without XDG_STATE_HOME), and Ctrl-C abandons the line being
 typed; "quit" or Ctrl-D ends the session.
 
-Exit status: 0 every line ran, 1 a line failed, 2 the plug-in could not be loaded, the
-options are wrong, --window found no display, or this build has no view, 4 standard output
-or error could not be written. At the prompt a failed line has been seen by the one who
-typed it: the session ends with 0, or 2 when a plug-in failed to load. With --check: 0 every
-check passed, 1 a check failed or was skipped, 2 the options are wrong.
+Lines are at most 1 MiB long; a longer one is refused and reading goes on at the next line.
+
+Exit status: 0 every line ran, 1 a line failed (the final unload included), 2 the plug-in
+could not be loaded, a script could not be read, the options are wrong, --window found no
+display, or this build has no view, 3 the plug-in crashed the process, 4 standard output or
+error could not be written. At the prompt a failed line has been seen by the one who typed
+it: the session ends with 0, or 2 when a plug-in failed to load. With --check: 0 every check
+passed, 1 a check failed or was skipped, 2 the options are wrong.
 )TEXT";
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "HostCommands.h"
+#include "PluginCall.h"
 #include "view/View.h"
 
 namespace sim {
@@ -45,14 +46,17 @@ void Simulator::load(const std::string& path) {
     loadFailed_ = true;
     throw PlainError(e.what());
   }
-  backend_.setOwner(++loads_);
-  consoleWrapper_ = std::make_shared<CVarManagerWrapper>(pluginBackend());
-  gameWrapper_ = std::make_shared<GameWrapper>(pluginBackend());
+  front_ = std::make_shared<PluginBackend>(pluginBackend());
+  backend_.setOwner(++loads_, front_.get());
+  // The console and game objects keep the backend they point at for as long as anyone has them.
+  auto keepingFront = [front = front_](auto* object) { delete object; };
+  consoleWrapper_.reset(new CVarManagerWrapper(*front_), keepingFront);
+  gameWrapper_.reset(new GameWrapper(*front_), keepingFront);
   try {
     library_->start(consoleWrapper_, gameWrapper_);
-  } catch (const std::exception& e) {
+  } catch (const PluginError& e) {
     loadFailed_ = true;
-    std::string fault = fmt::format("plug-in \"{}\": onLoad failed: {}", path, e.what());
+    std::string fault = fmt::format("plug-in \"{}\": {} failed: {}", path, e.call(), e.reason());
     unload();
     throw PlainError(fault);
   }
@@ -63,33 +67,46 @@ void Simulator::load(const std::string& path) {
 bool Simulator::unload() {
   if (!loaded()) return false;
   frames_.forgetWindow();
+  const std::string path = library_->path();
+  bool failed = false;
+  auto report = [&](const PluginError& e) {
+    failed = true;
+    console_.error(fmt::format("plug-in \"{}\": {} failed: {}", path, e.call(), e.reason()));
+  };
   try {
     library_->stop();
-  } catch (const std::exception& e) {
-    console_.error(fmt::format("plug-in \"{}\": onUnload failed: {}", library_->path(), e.what()));
+  } catch (const PluginError& e) {
+    report(e);
   }
   // No handler of the plug-in may run once its instance is gone.
   console_.removeCommands(loads_);
   console_.removeChangeCallbacks(loads_);
-  std::string path = library_->path();
+  try {
+    library_->close();
+  } catch (const PluginError& e) {
+    report(e);
+  }
   library_.reset();
-  backend_.setOwner(kHostOwner);
 
   // Whatever the plug-in still holds now outlives it: tell its developer.
   lastUnload_ = {backend_.liveReferences(),
-                 consoleWrapper_.use_count() > 1 || gameWrapper_.use_count() > 1};
+                 consoleWrapper_.use_count() > 1 || gameWrapper_.use_count() > 1, failed};
   if (lastUnload_.handlesHeld > 0) {
     console_.err() << fmt::format(
-        "scorewarp-sim: warning: plug-in \"{}\" left {} handle(s) unreleased\n", path,
-        lastUnload_.handlesHeld);
+        "scorewarp-sim: warning: plug-in \"{}\" left {} handle(s) unreleased\n",
+        pluginsdk::escaped(path), lastUnload_.handlesHeld);
   }
   if (lastUnload_.holdsConsoleOrGame) {
     console_.err() << fmt::format(
         "scorewarp-sim: warning: plug-in \"{}\" still holds the console or game after unload\n",
-        path);
+        pluginsdk::escaped(path));
   }
   consoleWrapper_.reset();
   gameWrapper_.reset();
+  // What the plug-in still holds now answers as empty, for as long as it holds it.
+  front_->detach(backend_.takeReferences());
+  front_.reset();
+  backend_.setOwner(kHostOwner, nullptr);
   return true;
 }
 

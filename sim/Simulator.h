@@ -11,6 +11,7 @@
 #include "Game.h"
 #include "HostBackend.h"
 #include "Loader.h"
+#include "PluginBackend.h"
 #include "pluginsdk/CVarManagerWrapper.h"
 #include "pluginsdk/GameWrapper.h"
 #include "pluginsdk/TracingBackend.h"
@@ -33,6 +34,8 @@ class Simulator {
   struct UnloadReport {
     int handlesHeld = 0;
     bool holdsConsoleOrGame = false;
+    // onUnload, deleteMe or the instance's destructor threw (its message was printed).
+    bool failed = false;
   };
 
   Simulator(std::ostream& out, std::ostream& err, Options options);
@@ -91,6 +94,8 @@ class Simulator {
   std::unique_ptr<pluginsdk::TracingBackend> tracer_;
   Frames frames_;
   std::unique_ptr<LoadedPlugin> library_;
+  // What the plug-in's handles of this load point at; see PluginBackend.
+  std::shared_ptr<PluginBackend> front_;
   std::shared_ptr<CVarManagerWrapper> consoleWrapper_;
   std::shared_ptr<GameWrapper> gameWrapper_;
   std::string lastPath_;

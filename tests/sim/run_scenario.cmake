@@ -4,14 +4,22 @@ cmake_minimum_required(VERSION 3.25)
 # of NAME.err (with @PLUGIN@ replaced by the plug-in path), or be empty when the scenario has no
 # .err file.
 #
-# @VERSION@ in NAME.out stands for the project's version. Windows programs end lines with
-# "\r\n"; the texts compared are the same on every platform.
+# NAME.args, where there is one, holds more options, one per line, in which `\n` stands for a line
+# break (a -c line that holds one). @VERSION@ in NAME.out stands for the project's version.
+# Windows programs end lines with "\r\n"; the texts compared are the same on every platform.
 #
 #   cmake -DSIM=... [-DEMULATOR=a|b] -DSCENARIO=dir/NAME -DEXIT=N [-DPLUGIN=path] [-DOPTIONS=a,b]
 #         -DWORK=dir [-DVERSION=x.y.z] -P
 string(REPLACE "," ";" OPTIONS "${OPTIONS}")
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 set(command ${EMULATOR} ${SIM} ${OPTIONS})
+if(EXISTS ${SCENARIO}.args)
+  file(STRINGS ${SCENARIO}.args args)
+  foreach(arg IN LISTS args)
+    string(REPLACE "\\n" "\n" arg "${arg}")
+    list(APPEND command "${arg}")
+  endforeach()
+endif()
 if(EXISTS ${SCENARIO}.sim)
   list(APPEND command -f ${SCENARIO}.sim)
 endif()

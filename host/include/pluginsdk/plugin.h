@@ -5,8 +5,9 @@
 // The life of a plug-in, as a host drives it:
 //   1. open the library (on Linux dlopen with RTLD_NOW | RTLD_LOCAL) and resolve `exports`,
 //      `getPlugin` and `deleteMe` by their plain names;
-//   2. check the record: a missing export, a `hostRevision` other than kHostRevision or a null
-//      text refuses the library, and nothing in it is called;
+//   2. check the record: a missing export, an `exports` smaller than the record, a `hostRevision`
+//      other than kHostRevision, or a text that is null or not a NUL-ended text inside the
+//      library's own image refuses the library, and nothing in it is called;
 //   3. call `factoryEntry` and keep a copy of the shared handle at the address it returns;
 //   4. fill the instance's `cvarManager` and `gameWrapper`, then call `onLoad`;
 //   5. while it is loaded, run its commands, binds and change callbacks from console lines, and

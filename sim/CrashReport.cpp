@@ -1,0 +1,200 @@
+#include "CrashReport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+
+#include <csignal>
+#include <cstdlib>
+#else
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#endif
+
+// The sanitizers' own handlers report a crash better than ours: with them ours stay out.
+#if defined(__SANITIZE_ADDRESS__)
+#define SCOREWARP_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCOREWARP_SANITIZED 1
+#endif
+#endif
+
+namespace sim {
+
+namespace {
+
+// Each running plug-in call has its report line written out in advance, one buffer per level
+// of nesting, so that a signal handler only has to write(2) the innermost one.
+constexpr int kLevels = 64;
+constexpr std::size_t kLineSize = 512;
+
+struct Report {
+  char text[kLineSize];
+  std::size_t size;
+};
+
+Report reports[kLevels];
+// Levels entered; a level deeper than kLevels keeps the deepest report written.
+std::atomic<int> depth{0};
+std::string location;
+void (*crashFlush)() = nullptr;
+
+void append(Report& report, std::string_view text) {
+  const std::size_t room = kLineSize - report.size;
+  const std::size_t count = std::min(room, text.size());
+  std::memcpy(report.text + report.size, text.data(), count);
+  report.size += count;
+}
+
+}  // namespace
+
+void setCrashLocation(std::string_view where) { location.assign(where); }
+
+void setCrashFlush(void (*flush)()) { crashFlush = flush; }
+
+void enterCall(std::string_view call) {
+  const int level = depth.load(std::memory_order_relaxed);
+  if (level < kLevels) {
+    Report& report = reports[level];
+    report.size = 0;
+    append(report, "scorewarp-sim: ");
+    if (!location.empty()) {
+      append(report, location);
+      append(report, ": ");
+    }
+    append(report, "the plug-in crashed in ");
+    append(report, call);
+    append(report, ": ");
+  }
+  depth.store(level + 1, std::memory_order_release);
+}
+
+void leaveCall() {
+  depth.store(depth.load(std::memory_order_relaxed) - 1, std::memory_order_release);
+}
+
+namespace {
+
+#if !defined(SCOREWARP_SANITIZED)
+
+// Writes `text` on standard error with nothing but the system call; safe in a signal handler.
+void writeError(const char* text, std::size_t size) {
+  while (size > 0) {
+#if defined(_WIN32)
+    const int written = _write(2, text, static_cast<unsigned>(size));
+#else
+    const ssize_t written = write(STDERR_FILENO, text, size);
+    if (written < 0 && errno == EINTR) continue;
+#endif
+    if (written <= 0) return;
+    text += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+// When a plug-in call is running: writes its report, ending with `what`, and ends the process
+// with kExitCrashed. Otherwise returns, for the system's default to follow.
+void reportCrash(const char* what) {
+  const int level = depth.load(std::memory_order_acquire);
+  if (level <= 0) return;
+  // A fault while flushing comes back here: the second time, the report goes out without it.
+  static volatile std::sig_atomic_t flushing = 0;
+  if (crashFlush != nullptr && flushing == 0) {
+    flushing = 1;
+    crashFlush();
+  }
+  const Report& report = reports[std::min(level, kLevels) - 1];
+  writeError(report.text, report.size);
+  writeError(what, std::strlen(what));
+  writeError("\n", 1);
+  _exit(kExitCrashed);
+}
+
+#if defined(_WIN32)
+
+const char* exceptionName(DWORD code) {
+  switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+      return "access violation";
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+      return "illegal instruction";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      return "integer division by zero";
+    case EXCEPTION_STACK_OVERFLOW:
+      return "stack overflow";
+    case EXCEPTION_IN_PAGE_ERROR:
+      return "in-page error";
+    default:
+      return "unhandled exception";
+  }
+}
+
+LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception) {
+  reportCrash(exceptionName(exception->ExceptionRecord->ExceptionCode));
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+extern "C" void onAbort(int) {
+  reportCrash("abort");
+  std::signal(SIGABRT, SIG_DFL);
+}
+
+#else
+
+struct FatalSignal {
+  int number;
+  const char* name;
+};
+constexpr FatalSignal kFatalSignals[] = {{SIGSEGV, "SIGSEGV (segmentation fault)"},
+                                         {SIGBUS, "SIGBUS (bus error)"},
+                                         {SIGILL, "SIGILL (illegal instruction)"},
+                                         {SIGFPE, "SIGFPE (arithmetic error)"},
+                                         {SIGABRT, "SIGABRT (aborted)"}};
+
+// A crash may be a stack overflow: the handler runs on a stack of its own.
+alignas(16) char signalStack[64 * 1024];
+
+extern "C" void onFatalSignal(int number) {
+  for (const FatalSignal& fatal : kFatalSignals) {
+    if (fatal.number == number) reportCrash(fatal.name);
+  }
+  // No plug-in call was running: the default takes over when the signal comes again (a fault
+  // retried, an abort raised again).
+  std::signal(number, SIG_DFL);
+}
+
+#endif
+#endif
+
+}  // namespace
+
+void installCrashHandlers() {
+#if !defined(SCOREWARP_SANITIZED)
+#if defined(_WIN32)
+  SetUnhandledExceptionFilter(onUnhandledException);
+  std::signal(SIGABRT, onAbort);
+#else
+  stack_t stack{};
+  stack.ss_sp = signalStack;
+  stack.ss_size = sizeof signalStack;
+  sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  action.sa_handler = onFatalSignal;
+  sigemptyset(&action.sa_mask);
+  // SA_NODEFER: a fault in the crash flush re-enters the handler, which then reports at once.
+  action.sa_flags = SA_ONSTACK | SA_NODEFER;
+  for (const FatalSignal& fatal : kFatalSignals) sigaction(fatal.number, &action, nullptr);
+#endif
+#endif
+}
+
+}  // namespace sim

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+namespace sim {
+
+// What the host prints when the plug-in's code crashes the process: one line on standard
+// error naming the plug-in call that was running, the console line that led to it and the
+// signal, then the exit with status kExitCrashed.
+
+// The process status after a crash in the plug-in's code.
+inline constexpr int kExitCrashed = 3;
+
+// Where the line being run comes from ("demo.sim:12", "-c"); empty between lines. Called by the
+// console whenever it changes.
+void setCrashLocation(std::string_view location);
+
+// Marks the plug-in call `call` as running (nested calls stack up), until the matching
+// leaveCall. Called by pluginCall around every call into the plug-in.
+void enterCall(std::string_view call);
+void leaveCall();
+
+// What to do first when a crash is reported: write out what the program still holds in its
+// output buffers (standard output is written in blocks), so that the console lines before the
+// crash are not lost and come before its report. A best effort: it runs in a signal handler,
+// and a fault inside it is reported without it.
+void setCrashFlush(void (*flush)());
+
+// Installs the handlers that report a crash during a plug-in call: fatal signals on POSIX
+// systems, the unhandled exception filter and SIGABRT on Windows. A crash outside any plug-in
+// call is left to the system's default. Does nothing in a sanitizer build, whose own handlers
+// stay in charge. Called once by main, before the plug-in loads.
+void installCrashHandlers();
+
+}  // namespace sim

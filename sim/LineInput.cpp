@@ -1,0 +1,62 @@
+#include "LineInput.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ios>
+#include <iostream>
+#include <istream>
+#include <string>
+
+namespace sim {
+
+namespace {
+
+using Traits = std::char_traits<char>;
+
+// True when the last read of `in` failed rather than reached the end. A file stream reports a
+// failed read by throwing from its buffer, which the caller catches; standard input, kept in
+// step with C's stdin, reports it on stdin.
+bool failedStandardInput(const std::istream& in) {
+  return in.rdbuf() == std::cin.rdbuf() && std::ferror(stdin) != 0;
+}
+
+}  // namespace
+
+LineInput::Result LineInput::next(std::string& line) {
+  line.clear();
+  if (error_ != 0) return Result::End;
+  std::streambuf& buffer = *in_.rdbuf();
+  try {
+    errno = 0;
+    Traits::int_type c = Traits::eof();
+    while (skipping_ && !Traits::eq_int_type(c = buffer.sbumpc(), Traits::eof())) {
+      if (Traits::to_char_type(c) == '\n') skipping_ = false;
+    }
+    if (!skipping_) {
+      bool read = false;
+      while (!Traits::eq_int_type(c = buffer.sbumpc(), Traits::eof())) {
+        read = true;
+        const char byte = Traits::to_char_type(c);
+        if (byte == '\n') return Result::Line;
+        if (line.size() == kMaxLineLength) {
+          std::string().swap(line);
+          skipping_ = true;
+          return Result::TooLong;
+        }
+        // Grown by hand so that the line never takes more room than the limit.
+        if (line.size() == line.capacity()) {
+          line.reserve(std::min(std::max<std::size_t>(2 * line.capacity(), 64), kMaxLineLength));
+        }
+        line.push_back(byte);
+      }
+      if (read && !failedStandardInput(in_)) return Result::Line;
+    }
+    if (failedStandardInput(in_)) error_ = errno != 0 ? errno : EIO;
+  } catch (const std::ios_base::failure&) {
+    error_ = errno != 0 ? errno : EIO;
+  }
+  return Result::End;
+}
+
+}  // namespace sim
