@@ -54,7 +54,18 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     return kExitOk;
   }
   const std::string plugin = options.pluginPath.empty() ? defaultPluginPath() : options.pluginPath;
-  if (options.check) return runChecks(plugin, out) ? kExitOk : kExitCheckFailed;
+  if (options.listChecks) {
+    listChecks(out);
+    return kExitOk;
+  }
+  if (options.check) {
+    try {
+      return runChecks(plugin, options.checkOptions, out) ? kExitOk : kExitCheckFailed;
+    } catch (const Error& e) {
+      err << "scorewarp-sim: " << e.what() << "\n";
+      return kExitCannotStart;
+    }
+  }
   // Scripts are opened before the plug-in loads: a missing one is a wrong option.
   std::vector<std::ifstream> files;
   for (const auto& source : options.sources) {

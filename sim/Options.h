@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Checks.h"
 #include "Error.h"
 
 namespace sim {
@@ -22,6 +23,9 @@ struct CommandLineOptions {
   bool version = false;
   // Validate the plug-in with the checks of Checks.h instead of running lines.
   bool check = false;
+  CheckOptions checkOptions;
+  // Print the checks' names and descriptions instead.
+  bool listChecks = false;
 };
 
 // Options the command line cannot accept; the message is GNU's wording for it
