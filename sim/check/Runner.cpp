@@ -63,7 +63,7 @@ Outcome runOne(const Check& check, check::Subject& subject) {
   } catch (const std::exception& e) {
     return {false, fmt::format("threw {}", e.what())};
   } catch (...) {
-    return {false, "threw an exception"};
+    return {false, "threw an exception that is no std::exception"};
   }
 }
 

@@ -13,10 +13,20 @@ namespace sim::check {
 
 namespace {
 
+// Fails with every distinct fault the draw calls showed so far, after `when` if given.
 void requireNoFault(const PluginUi& ui, std::string_view when) {
   if (ui.faults().empty()) return;
-  throw CheckFailed(when.empty() ? ui.faults().front()
-                                 : fmt::format("{}: {}", when, ui.faults().front()));
+  std::vector<std::string> distinct;
+  for (const std::string& fault : ui.faults()) {
+    if (std::find(distinct.begin(), distinct.end(), fault) == distinct.end()) {
+      distinct.push_back(fault);
+    }
+  }
+  std::string reason(when);
+  for (const std::string& fault : distinct) {
+    reason += (reason.empty() ? "" : reason == when ? ": " : "; ") + fault;
+  }
+  throw CheckFailed(reason);
 }
 
 // What a user could click and pick, from the rendered text: each row is a label, without a
@@ -60,7 +70,6 @@ std::string checkUiStacks(Subject& s) {
   PluginUi ui(*s.simulator->library());
   const int before = s.simulator->backend().liveReferences();
   for (int i = 0; i < 2; ++i) ui.frame();
-  requireNoFault(ui, "");
   ui.toggleWindow();
   for (int i = 0; i < 2; ++i) ui.frame();
   ui.toggleWindow();
