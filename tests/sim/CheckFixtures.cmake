@@ -41,3 +41,17 @@ if(NOT WIN32)
     "check_crash|1|check_crash|--check"
     "check_hang|1|check_hang|--check --timeout-ms=300 --strictness=1")
 endif()
+
+# --check's report and the faults whose message depends on the host's guards, matched loosely.
+add_executable(check_tests check_test.cpp)
+target_compile_definitions(check_tests PRIVATE
+  SCOREWARP_PLUGIN="$<TARGET_FILE:ScorewarpPlugin>"
+  PLUGIN_WRONG_REVISION="$<TARGET_FILE:fixture_wrong_revision>"
+  CHECK_THROW42="$<TARGET_FILE:fixture_check_throw42>"
+  CHECK_THROWING_CALLBACK="$<TARGET_FILE:fixture_check_throwing_callback>"
+  CHECK_UNBALANCED_UI="$<TARGET_FILE:fixture_check_unbalanced_ui>")
+target_link_libraries(check_tests PRIVATE scorewarp_simhost GTest::gtest_main)
+add_dependencies(check_tests ScorewarpPlugin fixture_wrong_revision fixture_check_throw42
+  fixture_check_throwing_callback fixture_check_unbalanced_ui)
+scorewarp_warnings(check_tests)
+scorewarp_discover_tests(check_tests TEST_PREFIX sim.)
