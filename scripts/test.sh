@@ -3,6 +3,7 @@
 #   default  the Linux build
 #   asan     the Linux build under AddressSanitizer + UndefinedBehaviorSanitizer
 #   windows  the Windows x64 build (mingw-w64), its tests run under wine
+#   fuzz     the fuzzers (clang, libFuzzer), each for a minute from a copy of its corpus
 # Exits non-zero on any failure or report. Prints how long each build took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,7 +32,9 @@ run() {
   echo "== $preset: built in $((SECONDS - started)) s"
   local tested=$SECONDS
   echo "== $preset: tests"
-  if [[ $preset == windows ]]; then
+  if [[ $preset == fuzz ]]; then
+    bash scripts/fuzz.sh
+  elif [[ $preset == windows ]]; then
     start_wine
     trap stop_wine EXIT
     ctest --preset "$preset" -j2
@@ -44,5 +47,5 @@ run() {
 }
 
 presets=("$@")
-((${#presets[@]})) || presets=(default asan windows)
+((${#presets[@]})) || presets=(default asan windows fuzz)
 for preset in "${presets[@]}"; do run "$preset"; done
