@@ -209,7 +209,8 @@ Options:
                       random UI input grow with it
       --seed=N        with --check: seed of the random choices (default 1), shown in the
                       summary so that a run can be repeated
-      --timeout-ms=N  with --check: fail a check still running after N ms (default 5000)
+      --timeout-ms=N  with --check: fail a check still running after N ms (default 5000;
+                      twice that for the checks that grow at strictness 6 to 10)
       --only=NAME,... with --check: run only these checks (globs like 'ui-*' too; the checks
                       they need run first, unreported)
       --json          with --check: one JSON object instead of the lines

@@ -13,6 +13,8 @@ struct Check {
   const char* name;
   const char* needs;        // the check that must have passed first; null for none
   const char* description;  // one line, for --list
+  // Its work grows with the strictness: its time limit is --timeout-ms for each 5 levels begun.
+  bool grows;
   std::string (*run)(Subject&);
 };
 

@@ -117,7 +117,8 @@ bool runChecks(const std::string& path, const CheckOptions& options, std::ostrea
     }
     const auto started = std::chrono::steady_clock::now();
     const auto body = [&] { return runChain(path, options, check); };
-    const Outcome outcome = isolated ? check::runIsolated(body, options.timeoutMs) : body();
+    const int limit = options.timeoutMs * (check.grows ? (options.strictness + 4) / 5 : 1);
+    const Outcome outcome = isolated ? check::runIsolated(body, limit) : body();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - started)
                         .count();
