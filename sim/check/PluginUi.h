@@ -22,7 +22,8 @@ class PluginUi {
   // Draws one frame (or the frames the queued driver actions need); returns the driver's
   // errors, which are about the actions (a widget not found), not the plug-in.
   std::vector<std::string> frame();
-  // The text each draw call renders in one frame, for finding the widgets' labels.
+  // Draws one frame and returns the text the settings panel rendered in it, for finding the
+  // widgets by their labels.
   std::string renderedText();
   // Opens or closes the plug-in's window, telling the plug-in as the host does.
   void toggleWindow();

@@ -22,11 +22,9 @@ void requireNoFault(const PluginUi& ui, std::string_view when) {
       distinct.push_back(fault);
     }
   }
-  std::string reason(when);
-  for (const std::string& fault : distinct) {
-    reason += (reason.empty() ? "" : reason == when ? ": " : "; ") + fault;
-  }
-  throw CheckFailed(reason);
+  std::string faults;
+  for (const std::string& fault : distinct) faults += (faults.empty() ? "" : "; ") + fault;
+  throw CheckFailed(when.empty() ? faults : fmt::format("{}: {}", when, faults));
 }
 
 // What a user could click and pick, from the rendered text: each row is a label, without a
