@@ -30,6 +30,7 @@ endif()
 # NAME | exit status | plug-in | options, as in CMakeLists.txt.
 list(APPEND scenarios
   "check_list|0|default|--list"
+  "check_strictness_10|0|default|--check --strictness=10"
   "check_only|0|default|--check --only=record --only=ui-s*"
   "check_unknown_name|2|default|--check --only=no-such-check"
   "check_bad_strictness|2|default|--check --strictness=11"
