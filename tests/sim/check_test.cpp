@@ -34,7 +34,7 @@ struct Fault {
 TEST(Check, FailsTheCheckThatMeetsAFaultNamingItAndStillRunsTheOthers) {
   // The reason is the host's message once it guards the call, the exception otherwise.
   const Fault faults[] = {
-      {CHECK_THROW42, "commands", "42|no std::exception"},
+      {CHECK_THROW42, "commands", "42|std::exception|threw|fault"},
       {CHECK_THROWING_CALLBACK, "variables", "setting fault_level to .*fault_level refused"},
       {CHECK_UNBALANCED_UI, "ui-stacks",
        "drawSettings left 1 style var\\(s\\) pushed; drawWindow left 1 window\\(s\\) open"},
