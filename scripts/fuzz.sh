@@ -19,6 +19,8 @@ trap 'rm -rf "$scratch"' EXIT
 declare -A extra=([console_fuzz]="-rss_limit_mb=6144" [line_parser_fuzz]="")
 
 status=0
+passed=0
+failed=0
 for fuzzer in line_parser_fuzz console_fuzz; do
   name=${fuzzer%_fuzz}
   corpus=$scratch/$name
@@ -33,12 +35,15 @@ for fuzzer in line_parser_fuzz console_fuzz; do
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/$fuzzer.log")
     peak=$(sed -n 's/^stat::peak_rss_mb: *//p' "$scratch/$fuzzer.log")
     echo "== fuzz: $fuzzer ran $executions inputs (peak RSS $peak MB), no fault"
+    passed=$((passed + 1))
   else
     status=1
+    failed=$((failed + 1))
     tail -n 60 "$scratch/$fuzzer.log"
     echo "== fuzz: $fuzzer FAILED; the input is in $crashes/:"
     ls "$crashes"
     echo "   add it to fuzz/corpus/$name and as a scenario, then fix the fault"
   fi
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status
