@@ -15,7 +15,7 @@ namespace {
 sim::Simulator& simulator() {
   static auto* sink = new std::ostringstream;
   static auto* instance = [] {
-    auto* host = new sim::Simulator(*sink, *sink, {});
+    auto* host = new sim::Simulator(*sink, *sink, {.writeFiles = false});
     host->load(SCOREWARP_PLUGIN_PATH);  // throws, ending the run, if it cannot
     return host;
   }();

@@ -16,6 +16,8 @@ packages=(
   jq valgrind  # scripts/bench.sh and bench/callgrind.sh: the report, instruction counts
   # The host view: headless pictures (OSMesa), the live window (GLFW), and Xvfb to test it.
   libosmesa6-dev libglfw3-dev xvfb xauth
+  # The fuzzers: clang with libFuzzer and the sanitizers' runtimes.
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #   asan     the Linux build under AddressSanitizer + UndefinedBehaviorSanitizer
 #   windows  the Windows x64 build (mingw-w64), its tests run under wine
 #   bench    the benchmarks, built (not run) so that they cannot rot; scripts/bench.sh runs them
+#   fuzz     the fuzzers (clang, libFuzzer), each for a minute from a copy of its corpus
 # Exits non-zero on any failure or report. Prints how long each build took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +34,9 @@ run() {
   [[ $preset == bench ]] && return
   local tested=$SECONDS
   echo "== $preset: tests"
-  if [[ $preset == windows ]]; then
+  if [[ $preset == fuzz ]]; then
+    bash scripts/fuzz.sh
+  elif [[ $preset == windows ]]; then
     start_wine
     trap stop_wine EXIT
     ctest --preset "$preset" -j2
@@ -46,5 +49,5 @@ run() {
 }
 
 presets=("$@")
-((${#presets[@]})) || presets=(default asan windows bench)
+((${#presets[@]})) || presets=(default asan windows bench fuzz)
 for preset in "${presets[@]}"; do run "$preset"; done

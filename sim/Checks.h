@@ -1,15 +1,38 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace sim {
 
-// Validates the plug-in library at `path` with a fixed list of small, named checks, from
-// opening the file to unloading and loading it again in the simulated host. Prints one line per
-// check on `out`, `check NAME: ok`, `check NAME: FAILED: reason` or, when a check it needs did
-// not pass, `check NAME: skipped: reason`, then `N passed, M failed` (with `, K skipped` when
-// some were). True when every check ran and passed.
-bool runChecks(const std::string& path, std::ostream& out);
+// How --check runs its checks.
+struct CheckOptions {
+  // 1-10: the cycles, random console lines and random UI steps grow with it.
+  int strictness = 5;
+  // Seeds every random choice, so that a run can be replayed.
+  std::uint64_t seed = 1;
+  // How long one check may run in its own process before it is stopped and failed.
+  int timeoutMs = 5000;
+  // Run the checks in this process, one after another, with no time limit (for a debugger).
+  bool inProcess = false;
+  // Names or globs (`ui-*`) of the checks to run; empty runs all. The checks a chosen one needs
+  // run before it, unreported.
+  std::vector<std::string> only;
+  // One JSON object on `out` instead of the lines.
+  bool json = false;
+};
+
+// Validates the plug-in library at `path` with the named checks, from opening the file to
+// reloading it in the simulated host, each in a child process of its own (POSIX; on Windows in
+// this process). Prints one line per check on `out` as it ends, `check NAME: ok`, `check NAME:
+// FAILED: reason` or `check NAME: skipped: reason`, then `N passed, M failed[, K skipped]` with
+// the strictness and seed; or the JSON report. True when every chosen check ran and passed.
+// Throws Error when `only` names no check.
+bool runChecks(const std::string& path, const CheckOptions& options, std::ostream& out);
+
+// Prints each check's name and one-line description, in the order they run.
+void listChecks(std::ostream& out);
 
 }  // namespace sim

@@ -103,7 +103,18 @@ int runOptions(const std::vector<std::string>& args, std::istream& in, std::ostr
     return kExitOk;
   }
   const std::string plugin = options.pluginPath.empty() ? defaultPluginPath() : options.pluginPath;
-  if (options.check) return runChecks(plugin, out) ? kExitOk : kExitCheckFailed;
+  if (options.listChecks) {
+    listChecks(out);
+    return kExitOk;
+  }
+  if (options.check) {
+    try {
+      return runChecks(plugin, options.checkOptions, out) ? kExitOk : kExitCheckFailed;
+    } catch (const Error& e) {
+      err << "scorewarp-sim: " << e.what() << "\n";
+      return kExitCannotStart;
+    }
+  }
   if ((options.window || !options.screenshot.empty()) && !viewBuilt()) {
     err << "scorewarp-sim: the view is not built: no --window or --screenshot\n";
     return kExitCannotStart;

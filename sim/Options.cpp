@@ -3,6 +3,8 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -15,7 +17,20 @@ namespace sim {
 namespace {
 
 // Options with no short form get codes no character has.
-enum LongOnly : int { kTrace = 256, kCheck, kVersion, kScreenshot, kWindow };
+enum LongOnly : int {
+  kTrace = 256,
+  kCheck,
+  kVersion,
+  kInProcess,
+  kStrictness,
+  kSeed,
+  kTimeout,
+  kList,
+  kOnly,
+  kJson,
+  kScreenshot,
+  kWindow
+};
 
 const option kLongOptions[] = {{"command", required_argument, nullptr, 'c'},
                                {"file", required_argument, nullptr, 'f'},
@@ -25,6 +40,13 @@ const option kLongOptions[] = {{"command", required_argument, nullptr, 'c'},
                                {"window", no_argument, nullptr, kWindow},
                                {"help", no_argument, nullptr, 'h'},
                                {"version", no_argument, nullptr, kVersion},
+                               {"in-process", no_argument, nullptr, kInProcess},
+                               {"strictness", required_argument, nullptr, kStrictness},
+                               {"seed", required_argument, nullptr, kSeed},
+                               {"timeout-ms", required_argument, nullptr, kTimeout},
+                               {"list", no_argument, nullptr, kList},
+                               {"only", required_argument, nullptr, kOnly},
+                               {"json", no_argument, nullptr, kJson},
                                {nullptr, 0, nullptr, 0}};
 
 // The leading ':' makes a missing argument answer ':' rather than '?'.
@@ -67,6 +89,28 @@ std::string refusal(int answer, std::string_view arg) {
   return "unrecognized option '" + std::string(arg) + "'";
 }
 
+// The number `text` gives option `name`, which takes `low` to `high`.
+std::uint64_t number(const char* name, const char* text, std::uint64_t low, std::uint64_t high) {
+  std::uint64_t value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [at, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || at != end || *text == '\0' || value < low || value > high) {
+    throw OptionError("invalid argument '" + std::string(text) + "' for '--" + name +
+                      "': a whole number from " + std::to_string(low) + " to " +
+                      std::to_string(high) + " is expected");
+  }
+  return value;
+}
+
+// The names of --only's comma-separated list.
+void addNames(std::vector<std::string>& names, std::string_view list) {
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    if (comma > start) names.emplace_back(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
 }  // namespace
 
 CommandLineOptions parseCommandLine(const std::vector<std::string>& args) {
@@ -79,8 +123,9 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& args) {
   const int argc = static_cast<int>(storage.size());
 
   CommandLineOptions options;
-  optind = 0;  // 0, not 1: also resets the state a previous parse left
-  opterr = 0;  // the messages are ours, so that they reach the caller's error stream
+  bool checkOption = false;  // an option that only --check takes
+  optind = 0;                // 0, not 1: also resets the state a previous parse left
+  opterr = 0;                // the messages are ours, so that they reach the caller's error stream
   for (int code;
        (code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
     switch (code) {
@@ -108,6 +153,31 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& args) {
       case kWindow:
         options.window = true;
         break;
+      case kInProcess:
+        options.checkOptions.inProcess = checkOption = true;
+        break;
+      case kStrictness:
+        options.checkOptions.strictness = static_cast<int>(number("strictness", optarg, 1, 10));
+        checkOption = true;
+        break;
+      case kSeed:
+        options.checkOptions.seed = number("seed", optarg, 0, UINT64_MAX);
+        checkOption = true;
+        break;
+      case kTimeout:
+        options.checkOptions.timeoutMs = static_cast<int>(number("timeout-ms", optarg, 1, 3600000));
+        checkOption = true;
+        break;
+      case kList:
+        options.listChecks = true;
+        break;
+      case kOnly:
+        addNames(options.checkOptions.only, optarg);
+        checkOption = true;
+        break;
+      case kJson:
+        options.checkOptions.json = checkOption = true;
+        break;
       default:
         throw OptionError(refusal(code, argv[static_cast<std::size_t>(optind) - 1]));
     }
@@ -120,6 +190,10 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& args) {
   // The checks run no lines, and their host's output is not shown.
   if (options.check && (!options.sources.empty() || options.trace)) {
     throw OptionError("--check takes no -c, -f or --trace");
+  }
+  if (checkOption && !options.check) {
+    throw OptionError(
+        "--in-process, --strictness, --seed, --timeout-ms, --only and --json go with --check");
   }
   return options;
 }
@@ -138,7 +212,19 @@ Options:
       --trace         print every SDK call the plug-in makes, as "trace: Class::method(args)"
       --check         validate PLUGIN instead: run a fixed list of named checks, from opening
                       the library to unloading and reloading it, one line each ("check NAME:
-                      ok" or "check NAME: FAILED: reason"); not with -c, -f or --trace
+                      ok" or "check NAME: FAILED: reason"); not with -c, -f or --trace.
+                      Each check runs in a process of its own (on Windows in this one)
+      --in-process    with --check: run the checks in this process, with no time limit
+      --strictness=N  with --check: 1 to 10 (default 5); cycles, random console lines and
+                      random UI input grow with it
+      --seed=N        with --check: seed of the random choices (default 1), shown in the
+                      summary so that a run can be repeated
+      --timeout-ms=N  with --check: fail a check still running after N ms (default 5000;
+                      twice that for the checks that grow at strictness 6 to 10)
+      --only=NAME,... with --check: run only these checks (globs like 'ui-*' too; the checks
+                      they need run first, unreported)
+      --json          with --check: one JSON object instead of the lines
+      --list          print the checks' names and what each looks for, and exit
       --screenshot=FILE  after the lines ran, draw a frame of the host's view (arena,
                       settings window, the plug-in's window, console) and write it to FILE
                       as a PNG; no display needed

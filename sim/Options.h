@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Checks.h"
 #include "Error.h"
 
 namespace sim {
@@ -25,6 +26,9 @@ struct CommandLineOptions {
   // After the lines: write a frame of the host's view to this PNG; open the live window.
   std::string screenshot;
   bool window = false;
+  CheckOptions checkOptions;
+  // Print the checks' names and descriptions instead.
+  bool listChecks = false;
 };
 
 // Options the command line cannot accept; the message is GNU's wording for it

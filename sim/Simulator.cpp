@@ -12,7 +12,11 @@
 namespace sim {
 
 Simulator::Simulator(std::ostream& out, std::ostream& err, Options options)
-    : out_(out), console_(out, err), backend_(console_, game_), frames_(console_) {
+    : options_(options),
+      out_(out),
+      console_(out, err),
+      backend_(console_, game_),
+      frames_(console_) {
   if (options.trace) {
     tracer_ = std::make_unique<pluginsdk::TracingBackend>(
         backend_, [this](std::string_view line) { out_ << "trace: " << line << '\n'; });

@@ -28,6 +28,9 @@ class Simulator {
   struct Options {
     // Print every SDK call the plug-in makes, as `trace: Class::method(args) -> result`.
     bool trace = false;
+    // Console lines may write files (sim_screenshot). The checks and the fuzzer, which run
+    // lines made up at random, turn it off.
+    bool writeFiles = true;
   };
 
   // What the plug-in still held right after its last unload; anything here outlives it.
@@ -75,6 +78,7 @@ class Simulator {
   std::size_t pendingUiActions() const { return frames_.queuedActions(); }
   bool windowOpen() const { return frames_.windowOpen(); }
 
+  const Options& options() const { return options_; }
   Console& console() { return console_; }
   Game& game() { return game_; }
   HostBackend& backend() { return backend_; }
@@ -87,6 +91,7 @@ class Simulator {
  private:
   pluginsdk::Backend& pluginBackend();
 
+  Options options_;
   std::ostream& out_;
   Console console_;
   Game game_;

@@ -24,6 +24,7 @@ class BuiltView : public View {
   void screenshot(const std::string& path) override {
     // The window's renderer holds the host's context; the off-screen one cannot join it.
     if (inWindow_) throw Error("not in the live window: --window --screenshot FILE takes one");
+    if (!simulator_.options().writeFiles) throw Error("this run writes no files");
     // Opened first: a file that cannot be written refuses the screenshot before any frame.
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) throw Error(fmt::format("cannot write \"{}\"", path));

@@ -1,0 +1,49 @@
+#include "CheckList.h"
+
+namespace sim::check {
+
+namespace {
+
+constexpr Check kChecks[] = {
+    {"opens", nullptr, "the file opens as a library, its dependencies found", false, checkOpens},
+    {"exports", "opens", "exports, getPlugin and deleteMe are exported and the record names them",
+     false, checkExports},
+    {"record", "exports",
+     "the record is for this host, its size and every text pointer within the library", false,
+     checkRecord},
+    {"single-instance", "record", "getPlugin hands out one instance, unfilled, at one address",
+     false, checkSingleInstance},
+    {"teardown", "single-instance", "deleteMe drops the instance, twice, and getPlugin makes anew",
+     false, checkTeardown},
+    {"interfaces", "single-instance", "the settings panel and the window have names to show", false,
+     checkInterfaces},
+    {"load", "record", "onLoad runs without an error and keeps no handle", false, checkLoad},
+    {"commands", "load", "each command runs bare in freeplay without an error or a kept handle",
+     false, checkCommands},
+    {"variables", "load",
+     "each variable takes values inside and outside its bounds, and keeps them in", true,
+     checkVariables},
+    {"frames", "load", "the settings panel and the open window draw frames without an error", false,
+     checkFrames},
+    {"ui-stacks", "load",
+     "each draw call leaves Dear ImGui's window, style, colour, font, ID and group stacks as it "
+     "found them",
+     false, checkUiStacks},
+    {"ui-input", "load",
+     "random clicks, selector picks and frames; the keys the variables name stay bound", true,
+     checkUiInput},
+    {"console-lines", "load", "random console lines end without a crash or a kept handle", true,
+     checkConsoleLines},
+    {"unload", "load", "onUnload runs without an error and nothing outlives it", false,
+     checkUnload},
+    {"reload", "load", "the library leaves memory at unload and loads a second time", false,
+     checkReload},
+    {"cycles", "load", "repeated load and unload cycles, each clean, the keys bound after each",
+     true, checkCycles},
+};
+
+}  // namespace
+
+std::span<const Check> allChecks() { return kChecks; }
+
+}  // namespace sim::check

@@ -1,0 +1,86 @@
+#include "Subject.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "Keys.h"
+#include "LineParser.h"
+
+namespace sim::check {
+
+void require(bool condition, std::string_view reason) {
+  if (!condition) throw CheckFailed(std::string(reason));
+}
+
+void Subject::closeLibrary() {
+  if (!library.isOpen()) return;
+  instance.reset();
+  if (created && deleteMe != nullptr) deleteMe();
+  library.close();
+  getPlugin = nullptr;
+  deleteMe = nullptr;
+}
+
+std::string firstError(const Subject& s, std::size_t from) {
+  const std::string errors = s.err.str().substr(from);
+  std::string first = errors.substr(0, errors.find('\n'));
+  constexpr std::string_view kPrefix = "scorewarp-sim: ";
+  if (first.starts_with(kPrefix)) first.erase(0, kPrefix.size());
+  return first;
+}
+
+void hostStep(Subject& s, std::string_view what, std::string_view context,
+              const std::function<bool()>& step) {
+  const std::size_t from = s.err.str().size();
+  const int before = s.simulator->backend().liveReferences();
+  const bool ok = step();
+  std::string error = firstError(s, from);
+  if (!ok && error.empty()) error = "failed";
+  if (!error.empty()) {
+    // The console names a command that threw itself; say which line it was only otherwise.
+    const bool named = context.empty() || error.starts_with(fmt::format("{}: ", context));
+    throw CheckFailed(named ? error : fmt::format("{}: {}", context, error));
+  }
+  const int added = s.simulator->backend().liveReferences() - before;
+  require(added <= 0, fmt::format("{} left {} handle(s) held", what, added));
+}
+
+bool loadStep(Subject& s) {
+  try {
+    s.simulator->load(s.path);
+    return true;
+  } catch (const Error& e) {
+    s.simulator->console().error(e.what());
+    return false;
+  }
+}
+
+void requireCleanUnload(Subject& s, std::string_view what) {
+  const Simulator::UnloadReport& report = s.simulator->lastUnload();
+  require(report.handlesHeld == 0,
+          fmt::format("{} left {} handle(s) held", what, report.handlesHeld));
+  require(!report.holdsConsoleOrGame,
+          fmt::format("the plug-in still holds the console or the game after {}", what));
+}
+
+void requireKeysBound(Subject& s, std::string_view after) {
+  Simulator& simulator = *s.simulator;
+  const std::vector<std::string> commands = simulator.pluginCommands();
+  const auto& binds = simulator.console().binds();
+  for (const std::string& name : simulator.pluginVariables()) {
+    const Console::Variable* variable = simulator.console().findVariable(name);
+    if (variable == nullptr || !isKeyName(variable->value)) continue;
+    const auto bound = binds.find(variable->value);
+    std::string command;
+    if (bound != binds.end()) {
+      const std::vector<std::string> words = parseLine(bound->second).words;
+      if (!words.empty()) command = words.front();
+    }
+    require(std::find(commands.begin(), commands.end(), command) != commands.end(),
+            fmt::format("after {}, {} names the key {}, which runs no plug-in command", after, name,
+                        variable->value));
+  }
+}
+
+}  // namespace sim::check

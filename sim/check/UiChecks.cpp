@@ -1,0 +1,140 @@
+// The checks that draw the plug-in's panel and window in the checks' own frames: the stacks
+// each draw call leaves, and random clicks, selector picks and frames.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "CheckList.h"
+#include "Keys.h"
+#include "PluginUi.h"
+
+namespace sim::check {
+
+namespace {
+
+// Fails with every distinct fault the draw calls showed so far, after `when` if given.
+void requireNoFault(const PluginUi& ui, std::string_view when) {
+  if (ui.faults().empty()) return;
+  std::vector<std::string> distinct;
+  for (const std::string& fault : ui.faults()) {
+    if (std::find(distinct.begin(), distinct.end(), fault) == distinct.end()) {
+      distinct.push_back(fault);
+    }
+  }
+  std::string faults;
+  for (const std::string& fault : distinct) faults += (faults.empty() ? "" : "; ") + fault;
+  throw CheckFailed(when.empty() ? faults : fmt::format("{}: {}", when, faults));
+}
+
+// What a user could click and pick, from the rendered text: each row is a label, without a
+// check box's "[x] "; a selector's row "{ Zero } Label" is the selector Label.
+struct Widgets {
+  std::vector<std::string> labels;
+  std::vector<std::string> selectors;
+};
+
+Widgets widgetsIn(const std::string& text) {
+  Widgets widgets;
+  std::istringstream rows(text);
+  for (std::string row; std::getline(rows, row);) {
+    if (row.starts_with("[x] ") || row.starts_with("[ ] ")) row.erase(0, 4);
+    if (const std::size_t end = row.find(" } ");
+        row.starts_with("{ ") && end != std::string::npos) {
+      widgets.selectors.push_back(row.substr(end + 3));
+      continue;
+    }
+    while (!row.empty() && row.front() == ' ') row.erase(0, 1);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    if (!row.empty()) widgets.labels.push_back(row);
+  }
+  return widgets;
+}
+
+bool someVariableNames(Subject& s, const std::string& value) {
+  for (const std::string& name : s.simulator->pluginVariables()) {
+    const Console::Variable* variable = s.simulator->console().findVariable(name);
+    if (variable != nullptr && variable->value == value) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Guards against a draw call that leaves a window open, ends one it did not begin, or leaves a
+// style var, colour, font, ID or group pushed: in a host these break the host's own windows or
+// abort in its copy of Dear ImGui.
+std::string checkUiStacks(Subject& s) {
+  PluginUi ui(*s.simulator->library());
+  const int before = s.simulator->backend().liveReferences();
+  for (int i = 0; i < 2; ++i) ui.frame();
+  ui.toggleWindow();
+  for (int i = 0; i < 2; ++i) ui.frame();
+  ui.toggleWindow();
+  ui.frame();
+  requireNoFault(ui, "");
+  const int added = s.simulator->backend().liveReferences() - before;
+  require(added <= 0, fmt::format("drawing left {} handle(s) held", added));
+  return {};
+}
+
+// Guards against a panel or window that breaks under a user's clicks and picks: a fault in a
+// draw call, a handle kept, and a key variable that names a key not bound to a plug-in command
+// or that does not name the key just picked. 30 random steps per level of strictness.
+std::string checkUiInput(Subject& s) {
+  PluginUi ui(*s.simulator->library());
+  const int baseline = s.simulator->backend().liveReferences();
+  ui.toggleWindow();
+  const auto [labels, selectors] = widgetsIn(ui.renderedText());
+  requireNoFault(ui, "the first frame");
+  const auto keys = keyNames();
+  const int steps = 30 * s.effort.strictness;
+  int frames = ui.driver().frameCount();
+  int picks = 0;
+  for (int step = 1; step <= steps; ++step) {
+    std::string action = "a frame";
+    std::string picked;
+    switch (s.pick(4)) {
+      case 0: {
+        if (labels.empty()) break;
+        const std::string& label = labels[s.pick(labels.size())];
+        action = fmt::format("a click on \"{}\"", label);
+        ui.driver().click(label);
+        break;
+      }
+      case 1: {
+        if (selectors.empty()) break;
+        const std::string& label = selectors[s.pick(selectors.size())];
+        picked = std::string(keys[s.pick(keys.size())]);
+        action = fmt::format("picking \"{}\" in \"{}\"", picked, label);
+        ui.driver().select(label, picked);
+        break;
+      }
+      case 2: {
+        const float x = static_cast<float>(s.pick(1280));
+        const float y = static_cast<float>(s.pick(720));
+        action = fmt::format("a frame with the pointer at ({}, {})", x, y);
+        ui.driver().moveMouse({x, y});
+        break;
+      }
+      default:
+        action = "opening or closing the window";
+        ui.toggleWindow();
+        break;
+    }
+    const std::vector<std::string> missed = ui.frame();
+    const std::string when = fmt::format("step {}, {}", step, action);
+    requireNoFault(ui, when);
+    require(s.simulator->backend().liveReferences() <= baseline,
+            fmt::format("{}: a handle was left held", when));
+    if (!picked.empty() && missed.empty()) {
+      ++picks;
+      require(someVariableNames(s, picked), fmt::format("{}: no variable names the key", when));
+    }
+    requireKeysBound(s, when);
+  }
+  frames = ui.driver().frameCount() - frames;
+  return fmt::format("({} steps, {} frames, {} picks)", steps, frames, picks);
+}
+
+}  // namespace sim::check

@@ -1,0 +1,58 @@
+# The faulty plug-ins --check must fail, each with the fault named, and its scenarios; included
+# by CMakeLists.txt beside the other fixtures.
+
+# check_faulty_commands.cpp built once per fault.
+function(add_check_fixture name source)
+  add_library(fixture_${name} MODULE fixtures/${source}.cpp)
+  set_target_properties(fixture_${name} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fixtures
+    CXX_VISIBILITY_PRESET hidden)
+  target_link_libraries(fixture_${name} PRIVATE pluginsdk_plugin)
+  scorewarp_warnings(fixture_${name})
+  set(plugin_${name} $<TARGET_FILE:fixture_${name}> PARENT_SCOPE)
+endfunction()
+
+foreach(fault throw42 crash hang)
+  add_check_fixture(check_${fault} check_faulty_commands)
+  target_compile_definitions(fixture_check_${fault} PRIVATE FAULT=${fault})
+  list(APPEND fixtures check_${fault})
+endforeach()
+add_check_fixture(check_throwing_callback check_throwing_callback)
+add_check_fixture(check_unbalanced_ui check_unbalanced_ui)
+list(APPEND fixtures check_throwing_callback check_unbalanced_ui)
+# Its own Dear ImGui copy, kept private as the plug-in keeps its copy.
+target_link_libraries(fixture_check_unbalanced_ui PRIVATE imgui::imgui)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  target_link_options(fixture_check_unbalanced_ui PRIVATE -Wl,--exclude-libs,ALL -Wl,-Bsymbolic)
+endif()
+
+# NAME | exit status | plug-in | options, as in CMakeLists.txt.
+list(APPEND scenarios
+  "check_list|0|default|--list"
+  "check_strictness_10|0|default|--check --strictness=10"
+  "check_only|0|default|--check --only=record --only=ui-s*"
+  "check_unknown_name|2|default|--check --only=no-such-check"
+  "check_bad_strictness|2|default|--check --strictness=11"
+  "check_option_without_check|2|default|--json"
+  "check_unbalanced_ui|1|check_unbalanced_ui|--check --only=ui-stacks")
+# Windows runs the checks in-process: there a crash or a hang would end or stop the whole run.
+if(NOT WIN32)
+  list(APPEND scenarios
+    "check_crash|1|check_crash|--check"
+    "check_hang|1|check_hang|--check --timeout-ms=300 --strictness=1")
+endif()
+
+# --check's report and the faults whose message depends on the host's guards, matched loosely.
+add_executable(check_tests check_test.cpp)
+target_compile_definitions(check_tests PRIVATE
+  SCOREWARP_PLUGIN="$<TARGET_FILE:ScorewarpPlugin>"
+  PLUGIN_WRONG_REVISION="$<TARGET_FILE:fixture_wrong_revision>"
+  CHECK_THROW42="$<TARGET_FILE:fixture_check_throw42>"
+  CHECK_THROWING_CALLBACK="$<TARGET_FILE:fixture_check_throwing_callback>"
+  CHECK_UNBALANCED_UI="$<TARGET_FILE:fixture_check_unbalanced_ui>")
+target_link_libraries(check_tests PRIVATE scorewarp_simhost GTest::gtest_main)
+add_dependencies(check_tests ScorewarpPlugin fixture_wrong_revision fixture_check_throw42
+  fixture_check_throwing_callback fixture_check_unbalanced_ui)
+scorewarp_warnings(check_tests)
+scorewarp_discover_tests(check_tests TEST_PREFIX sim.)
