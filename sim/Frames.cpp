@@ -20,23 +20,6 @@ Frames::Frames(Console& console) : console_(console) {}
 
 Frames::~Frames() = default;
 
-namespace {
-
-// The message for a drawing call that left Dear ImGui's stacks unbalanced.
-std::string unbalanced(const char* call, const StackRepair& repair) {
-  std::vector<std::string> faults;
-  if (repair.windowsEnded > 0) {
-    faults.push_back(fmt::format("ended {} window{} it did not begin", repair.windowsEnded,
-                                 repair.windowsEnded == 1 ? "" : "s"));
-  }
-  if (!repair.leftOpen.empty()) {
-    faults.push_back(fmt::format("left {}", fmt::join(repair.leftOpen, ", ")));
-  }
-  return fmt::format("plug-in {} {}", call, fmt::join(faults, "; "));
-}
-
-}  // namespace
-
 UiDriver& Frames::driver() {
   if (driver_ == nullptr) driver_ = std::make_unique<UiDriver>();
   return *driver_;
@@ -66,7 +49,8 @@ void Frames::draw(LoadedPlugin* plugin, int count, HostDrawing* host) {
     const DrawingStacks before = DrawingStacks::current();
     guarded(what, call);
     const StackRepair repair = repairStacks(before);
-    if (!repair.balanced() && failure.empty()) failure = unbalanced(what, repair);
+    if (!repair.balanced() && failure.empty())
+      failure = fmt::format("plug-in {} {}", what, describe(repair));
     return repair.windowsEnded == 0;
   };
 

@@ -80,4 +80,18 @@ StackRepair repairStacks(const DrawingStacks& before) {
   return repair;
 }
 
+std::string describe(const StackRepair& repair) {
+  std::string text;
+  if (repair.windowsEnded > 0) {
+    text = "ended " + std::to_string(repair.windowsEnded) +
+           (repair.windowsEnded == 1 ? " window" : " windows") + " it did not begin";
+  }
+  for (std::size_t i = 0; i < repair.leftOpen.size(); ++i) {
+    if (i == 0) text += text.empty() ? "left " : "; left ";
+    if (i > 0) text += ", ";
+    text += repair.leftOpen[i];
+  }
+  return text;
+}
+
 }  // namespace sim

@@ -37,4 +37,8 @@ struct StackRepair {
 // left shallower than it found them other than windows cannot be refilled and are left.
 StackRepair repairStacks(const DrawingStacks& before);
 
+// What a repair mended, as the words after the call's name: "left 1 window open, 1 style
+// variable pushed" or "ended 1 window it did not begin". Empty when it was balanced.
+std::string describe(const StackRepair& repair);
+
 }  // namespace sim

@@ -37,7 +37,7 @@ TEST(Check, FailsTheCheckThatMeetsAFaultNamingItAndStillRunsTheOthers) {
       {CHECK_THROW42, "commands", "42|std::exception|threw|fault"},
       {CHECK_THROWING_CALLBACK, "variables", "setting fault_level to .*fault_level refused"},
       {CHECK_UNBALANCED_UI, "ui-stacks",
-       "drawSettings left 1 style var\\(s\\) pushed; drawWindow left 1 window\\(s\\) open"},
+       "drawSettings left 1 style variable pushed; drawWindow left 1 window open"},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.plugin);
