@@ -131,8 +131,8 @@ void HostBackend::registerNotifier(const std::string& name, pluginsdk::NotifierH
     pluginsdk::NotifierHandler handler;
   };
   auto guarded = std::make_shared<const Guarded>(Guarded{"command " + name, std::move(handler)});
-  auto run = [guarded](const std::vector<std::string>& args) {
-    pluginCall(guarded->call, [&] { guarded->handler(args); });
+  auto run = [guarded](std::vector<std::string>&& args) {
+    pluginCall(guarded->call, [&] { guarded->handler(std::move(args)); });
   };
   if (!console_.addCommand(name, description, std::move(run), owner_)) {
     console_.error(fmt::format("registerNotifier: the name {} is taken", pluginsdk::quoted(name)));
