@@ -18,12 +18,6 @@ decltype(auto) answer(Call&& call) {
 
 }  // namespace
 
-const pluginsdk::NotifierHandler& CountingBackend::handler(const std::string& name) const {
-  auto found = handlers_.find(name);
-  if (found == handlers_.end()) throw std::logic_error("the plug-in registered no " + name);
-  return found->second;
-}
-
 void CountingBackend::retain(ObjectRef ref) {
   answer([&] { inner_.retain(ref); });
 }
@@ -38,7 +32,6 @@ ObjectRef CountingBackend::registerCvar(const pluginsdk::CVarDefinition& definit
 }
 void CountingBackend::registerNotifier(const std::string& name, pluginsdk::NotifierHandler handler,
                                        const std::string& description, unsigned char permissions) {
-  handlers_[name] = handler;
   answer([&] { inner_.registerNotifier(name, std::move(handler), description, permissions); });
 }
 void CountingBackend::setBind(const std::string& key, const std::string& command) {
@@ -116,10 +109,17 @@ BenchHost::~BenchHost() {
 
 void BenchHost::load(const std::string& path) {
   library_ = sim::LoadedPlugin::open(path);
-  simulator_.backend().setOwner(1);
-  console_ = std::make_shared<CVarManagerWrapper>(backend_);
-  game_ = std::make_shared<GameWrapper>(backend_);
+  front_ = std::make_shared<sim::PluginBackend>(backend_);
+  simulator_.backend().setOwner(1, front_.get());
+  console_ = std::make_shared<CVarManagerWrapper>(*front_);
+  game_ = std::make_shared<GameWrapper>(*front_);
   library_->start(console_, game_);
+}
+
+const sim::Console::CommandHandler& BenchHost::command(const std::string& name) {
+  const sim::Console::Command* found = simulator_.console().findCommand(name);
+  if (found == nullptr) throw std::logic_error("the plug-in registered no " + name);
+  return found->handler;
 }
 
 void BenchHost::enable() {
@@ -130,11 +130,12 @@ void BenchHost::unload() {
   library_->stop();
   simulator_.console().removeCommands(1);
   simulator_.console().removeChangeCallbacks(1);
-  backend_.forgetHandlers();
   library_.reset();
-  simulator_.backend().setOwner(sim::kHostOwner);
   console_.reset();
   game_.reset();
+  front_->detach(simulator_.backend().takeReferences());
+  front_.reset();
+  simulator_.backend().setOwner(sim::kHostOwner, nullptr);
 }
 
 }  // namespace bench

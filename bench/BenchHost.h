@@ -9,6 +9,7 @@
 
 #include "Allocations.h"
 #include "Loader.h"
+#include "PluginBackend.h"
 #include "Simulator.h"
 #include "UiDriver.h"
 #include "pluginsdk/Backend.h"
@@ -23,16 +24,10 @@ class DiscardBuffer : public std::streambuf {
 };
 
 // A backend between the plug-in and the simulated host that marks each forwarded call as the
-// host's answer (for the allocation counts) and keeps a copy of each command handler the
-// plug-in registers, so a benchmark can call a handler as the console would.
+// host's answer (for the allocation counts).
 class CountingBackend : public pluginsdk::Backend {
  public:
   explicit CountingBackend(pluginsdk::Backend& inner) : inner_(inner) {}
-
-  // The handler the plug-in registered under `name`; valid while the plug-in stays loaded.
-  const pluginsdk::NotifierHandler& handler(const std::string& name) const;
-  // Drops the handlers kept; call before the plug-in library is closed, as they hold its code.
-  void forgetHandlers() { handlers_.clear(); }
 
   void retain(pluginsdk::ObjectRef ref) override;
   void release(pluginsdk::ObjectRef ref) override;
@@ -65,12 +60,12 @@ class CountingBackend : public pluginsdk::Backend {
 
  private:
   pluginsdk::Backend& inner_;
-  std::map<std::string, pluginsdk::NotifierHandler> handlers_;
 };
 
 // The simulated host with the plug-in loaded and enabled, its console output discarded, and a
 // headless UI context of its own for the frame benchmarks. The plug-in talks to the host through
-// a CountingBackend, and is loaded with the host's own loader.
+// the load's PluginBackend, in front of a CountingBackend, and is loaded with the host's own
+// loader.
 class BenchHost {
  public:
   BenchHost();
@@ -83,6 +78,9 @@ class BenchHost {
   void load(const std::string& path);
   // Sets plugin_enabled to 1 through the console, as a user would.
   void enable();
+  // What the console runs for the plug-in's command `name` (the plug-in's handler, guarded as
+  // every call into the plug-in is); valid while the plug-in stays loaded.
+  const sim::Console::CommandHandler& command(const std::string& name);
   void unload();
 
   sim::Simulator& simulator() { return simulator_; }
@@ -99,6 +97,7 @@ class BenchHost {
   CountingBackend backend_;
   sim::UiDriver ui_;
   std::unique_ptr<sim::LoadedPlugin> library_;
+  std::shared_ptr<sim::PluginBackend> front_;
   std::shared_ptr<CVarManagerWrapper> console_;
   std::shared_ptr<GameWrapper> game_;
 };

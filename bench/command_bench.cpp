@@ -40,8 +40,7 @@ struct EnabledPlugin {
 
 void BM_ScorewarpCommand(benchmark::State& state) {
   EnabledPlugin loaded;
-  const pluginsdk::NotifierHandler& handler = loaded.host.backend().handler("scorewarp");
-  runCommand(state, "scorewarp", handler);
+  runCommand(state, "scorewarp", loaded.host.command("scorewarp"));
 }
 BENCHMARK(BM_ScorewarpCommand);
 
@@ -88,8 +87,7 @@ BENCHMARK(BM_ScorewarpCommand_HostCalls);
 
 void BM_ToggleCameraCommand(benchmark::State& state) {
   EnabledPlugin loaded;
-  const pluginsdk::NotifierHandler& handler = loaded.host.backend().handler("toggle_camera");
-  runCommand(state, "toggle_camera", handler);
+  runCommand(state, "toggle_camera", loaded.host.command("toggle_camera"));
 }
 BENCHMARK(BM_ToggleCameraCommand);
 

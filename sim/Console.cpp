@@ -235,7 +235,7 @@ void Console::run(const std::vector<std::string>& words) {
   if (auto command = commands_.find(name); command != commands_.end()) {
     // A copy: the handler may remove commands, this one included.
     CommandHandler handler = command->second.handler;
-    handler(args);
+    handler(std::move(args));
   } else if (Variable* variable = findVariable(name)) {
     if (args.empty()) {
       reply(fmt::format("{} = {}", name, variable->value));

@@ -31,7 +31,9 @@ class PlainError : public Error {
 // lines and the host's `sim: ` replies) and errors.
 class Console {
  public:
-  using CommandHandler = std::function<void(const std::vector<std::string>& args)>;
+  // Takes the line's arguments (the words after the command's name) to keep: a handler that
+  // passes them on by value moves them instead of copying.
+  using CommandHandler = std::function<void(std::vector<std::string>&& args)>;
   // Called after each change of a variable's value, with the value it had before.
   using ChangeCallback = std::function<void(const std::string& oldValue)>;
 

@@ -32,28 +32,24 @@ namespace sim {
 
 namespace {
 
-// Each running plug-in call has its report line written out in advance, one buffer per level
-// of nesting, so that a signal handler only has to write(2) the innermost one.
+// Each running plug-in call is noted by the name it was given, one entry per level of nesting;
+// the report line is put together from the pieces only when a crash is reported, so a call
+// costs two stores. The name stays valid while the call runs (pluginCall's contract), and the
+// location changes only between console lines, never during a plug-in call.
 constexpr int kLevels = 64;
+// The report line before the crash's own words is cut at this many bytes.
 constexpr std::size_t kLineSize = 512;
 
-struct Report {
-  char text[kLineSize];
+struct Running {
+  const char* call;
   std::size_t size;
 };
 
-Report reports[kLevels];
-// Levels entered; a level deeper than kLevels keeps the deepest report written.
+Running running[kLevels];
+// Levels entered; a level deeper than kLevels reports the deepest one noted.
 std::atomic<int> depth{0};
 std::string location;
 void (*crashFlush)() = nullptr;
-
-void append(Report& report, std::string_view text) {
-  const std::size_t room = kLineSize - report.size;
-  const std::size_t count = std::min(room, text.size());
-  std::memcpy(report.text + report.size, text.data(), count);
-  report.size += count;
-}
 
 }  // namespace
 
@@ -63,18 +59,7 @@ void setCrashFlush(void (*flush)()) { crashFlush = flush; }
 
 void enterCall(std::string_view call) {
   const int level = depth.load(std::memory_order_relaxed);
-  if (level < kLevels) {
-    Report& report = reports[level];
-    report.size = 0;
-    append(report, "scorewarp-sim: ");
-    if (!location.empty()) {
-      append(report, location);
-      append(report, ": ");
-    }
-    append(report, "the plug-in crashed in ");
-    append(report, call);
-    append(report, ": ");
-  }
+  if (level < kLevels) running[level] = {call.data(), call.size()};
   depth.store(level + 1, std::memory_order_release);
 }
 
@@ -101,6 +86,13 @@ void writeError(const char* text, std::size_t size) {
   }
 }
 
+// Writes as much of `text` as `room` still allows on standard error, and takes it from `room`.
+void writeWithin(std::size_t& room, std::string_view text) {
+  const std::size_t count = std::min(room, text.size());
+  writeError(text.data(), count);
+  room -= count;
+}
+
 // When a plug-in call is running: writes its report, ending with `what`, and ends the process
 // with kExitCrashed. Otherwise returns, for the system's default to follow.
 void reportCrash(const char* what) {
@@ -112,8 +104,16 @@ void reportCrash(const char* what) {
     flushing = 1;
     crashFlush();
   }
-  const Report& report = reports[std::min(level, kLevels) - 1];
-  writeError(report.text, report.size);
+  const Running& call = running[std::min(level, kLevels) - 1];
+  std::size_t room = kLineSize;
+  writeWithin(room, "scorewarp-sim: ");
+  if (!location.empty()) {
+    writeWithin(room, location);
+    writeWithin(room, ": ");
+  }
+  writeWithin(room, "the plug-in crashed in ");
+  writeWithin(room, {call.call, call.size});
+  writeWithin(room, ": ");
   writeError(what, std::strlen(what));
   writeError("\n", 1);
   _exit(kExitCrashed);

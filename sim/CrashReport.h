@@ -16,7 +16,8 @@ inline constexpr int kExitCrashed = 3;
 void setCrashLocation(std::string_view location);
 
 // Marks the plug-in call `call` as running (nested calls stack up), until the matching
-// leaveCall. Called by pluginCall around every call into the plug-in.
+// leaveCall; the text `call` names must stay valid until then. Called by pluginCall around every
+// call into the plug-in.
 void enterCall(std::string_view call);
 void leaveCall();
 

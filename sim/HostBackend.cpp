@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <utility>
 
 #include "PluginCall.h"
@@ -123,8 +124,15 @@ ObjectRef HostBackend::registerCvar(const pluginsdk::CVarDefinition& definition)
 
 void HostBackend::registerNotifier(const std::string& name, pluginsdk::NotifierHandler handler,
                                    const std::string& description, unsigned char /*permissions*/) {
-  auto run = [name, handler = std::move(handler)](const std::vector<std::string>& args) {
-    pluginCall("command " + name, [&] { handler(args); });
+  // The call's name is built once here, not at every run; the console copies what it runs
+  // (a command may remove itself), and a copy of this costs a reference count.
+  struct Guarded {
+    std::string call;
+    pluginsdk::NotifierHandler handler;
+  };
+  auto guarded = std::make_shared<const Guarded>(Guarded{"command " + name, std::move(handler)});
+  auto run = [guarded](std::vector<std::string>&& args) {
+    pluginCall(guarded->call, [&] { guarded->handler(std::move(args)); });
   };
   if (!console_.addCommand(name, description, std::move(run), owner_)) {
     console_.error(fmt::format("registerNotifier: the name {} is taken", pluginsdk::quoted(name)));
@@ -156,10 +164,12 @@ void HostBackend::addOnValueChanged(ObjectRef cvar, pluginsdk::CVarChangedHandle
   const Entry* entry = find(cvar);
   if (entry == nullptr) return;
   std::string name = entry->name;
+  std::string call = "change callback of " + name;
   console_.addChangeCallback(
-      name, owner_, [this, name, handler = std::move(handler)](const std::string& old) {
+      name, owner_,
+      [this, name, call = std::move(call), handler = std::move(handler)](const std::string& old) {
         CVarWrapper changed(front_, handOut(*console_.findVariable(name)));
-        pluginCall("change callback of " + name, [&] { handler(old, changed); });
+        pluginCall(call, [&] { handler(old, changed); });
       });
 }
 

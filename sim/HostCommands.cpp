@@ -28,9 +28,9 @@ void require(bool fits) {
 // Adds a host command whose handler may call require(); its usage is what `help` shows.
 void add(Console& console, const std::string& name, std::string usage, std::string description,
          Console::CommandHandler handler) {
-  auto run = [usage, handler = std::move(handler)](const Args& args) {
+  auto run = [usage, handler = std::move(handler)](Args&& args) {
     try {
-      handler(args);
+      handler(std::move(args));
     } catch (const UsageError&) {
       throw PlainError(fmt::format("usage: {}", usage));
     }

@@ -38,8 +38,8 @@ class RunningCall {
 // Runs `body`, a call into the plug-in's code named `call` ("onLoad", "command scorewarp",
 // "drawSettings", ...), and returns what it returns. Any exception it throws, of any type, is
 // turned into a PluginError naming the call; nothing else of the host's is touched. While it
-// runs, a crash is reported against `call`. Every call from the host into a plug-in goes
-// through here.
+// runs, a crash is reported against `call`, which must stay valid until it returns. Every call
+// from the host into a plug-in goes through here.
 template <class Body>
 decltype(auto) pluginCall(std::string_view call, Body&& body) {
   detail::RunningCall running(call);

@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <cstring>
+
 namespace sim {
 
 ConsolePane::ConsolePane(std::ostream& out, std::ostream& err)
@@ -22,9 +24,12 @@ ConsolePane::~ConsolePane() {
   err_.setstate(errState);
 }
 
-void ConsolePane::add(std::string text, bool error) {
-  lines_.push_back({std::move(text), error});
-  if (lines_.size() > kMaxLines) lines_.pop_front();
+void ConsolePane::add(std::string& text, bool error) {
+  Line& line = lines_[next_];
+  line.text.swap(text);
+  line.error = error;
+  next_ = (next_ + 1) % kMaxLines;
+  if (count_ < kMaxLines) ++count_;
 }
 
 int ConsolePane::Tap::overflow(int c) {
@@ -40,13 +45,18 @@ std::streamsize ConsolePane::Tap::xsputn(const char* s, std::streamsize n) {
 }
 
 void ConsolePane::Tap::take(const char* s, std::streamsize n) {
-  for (std::streamsize i = 0; i < n; ++i) {
-    if (s[i] != '\n') {
-      partial_ += s[i];
-      continue;
+  auto rest = static_cast<std::size_t>(n);
+  while (rest > 0) {
+    const auto* end = static_cast<const char*>(std::memchr(s, '\n', rest));
+    if (end == nullptr) {
+      partial_.append(s, rest);
+      return;
     }
-    pane_.add(std::move(partial_), error_);
+    partial_.append(s, static_cast<std::size_t>(end - s));
+    pane_.add(partial_, error_);
     partial_.clear();
+    rest -= static_cast<std::size_t>(end - s) + 1;
+    s = end + 1;
   }
 }
 
@@ -65,9 +75,9 @@ std::optional<std::string> ConsolePane::draw(float x, float y, float width, floa
     // The newest lines that fit, oldest at the top; the pane follows the console as it prints.
     const float pitch = ImGui::GetTextLineHeightWithSpacing();
     const auto fit = static_cast<std::size_t>(ImGui::GetContentRegionAvail().y / pitch);
-    const std::size_t first = lines_.size() > fit ? lines_.size() - fit : 0;
-    for (std::size_t i = first; i < lines_.size(); ++i) {
-      const Line& line = lines_[i];
+    const std::size_t first = count_ > fit ? count_ - fit : 0;
+    for (std::size_t i = first; i < count_; ++i) {
+      const Line& line = this->line(i);
       if (line.error) {
         ImGui::TextColored({1.0f, 0.45f, 0.4f, 1.0f}, "%s", line.text.c_str());
       } else {

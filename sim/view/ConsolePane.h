@@ -1,6 +1,7 @@
 #pragma once
 
-#include <deque>
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -27,13 +28,16 @@ class ConsolePane {
   // it after the frame.
   std::optional<std::string> draw(float x, float y, float width, float height);
 
-  // The lines kept, oldest first; at most kMaxLines.
   struct Line {
     std::string text;
     bool error = false;
   };
   static constexpr std::size_t kMaxLines = 200;
-  const std::deque<Line>& lines() const { return lines_; }
+  // The lines kept, at most kMaxLines: line(0) is the oldest, line(lineCount() - 1) the newest.
+  std::size_t lineCount() const { return count_; }
+  const Line& line(std::size_t index) const {
+    return lines_[(count_ < kMaxLines ? index : next_ + index) % kMaxLines];
+  }
 
  private:
   // Passes every character on to `target` and hands each finished line to the pane.
@@ -56,13 +60,18 @@ class ConsolePane {
     std::string partial_;
   };
 
-  void add(std::string text, bool error);
+  // Keeps `text` as the newest line, taking its contents and leaving it with the storage of the
+  // line it replaces, so that a console printing on does not allocate for each line.
+  void add(std::string& text, bool error);
 
   std::ostream& out_;
   std::ostream& err_;
   Tap outTap_;
   Tap errTap_;
-  std::deque<Line> lines_;
+  // A ring: next_ is where the next line goes, over the oldest once all are in use.
+  std::array<Line, kMaxLines> lines_;
+  std::size_t next_ = 0;
+  std::size_t count_ = 0;
   std::string input_;
 };
 
