@@ -3,8 +3,6 @@
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
-#include <bit>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +15,7 @@ namespace {
 // The coordinates line "X = {}, Y = {}, Z = {}", each coordinate written by
 // pluginsdk::floatText's rule whatever fmt release is used; formatted once, with the format
 // compiled, into the string the line is logged as.
-std::string formatCoordinates(Vector at) {
+std::string coordinatesLine(Vector at) {
   char x[pluginsdk::kFloatTextSize];
   char y[pluginsdk::kFloatTextSize];
   char z[pluginsdk::kFloatTextSize];
@@ -28,25 +26,6 @@ std::string formatCoordinates(Vector at) {
   const char* end =
       fmt::format_to(line, FMT_COMPILE("X = {}, Y = {}, Z = {}"), xText, yText, zText);
   return std::string(line, static_cast<std::size_t>(end - line));
-}
-
-bool sameBits(Vector a, Vector b) {
-  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-         std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
-}
-
-// The coordinates line of `at`. A goal stays where it is, so the line of the last location asked
-// for is kept and given again while the location is the same, to the bit; valid until the next
-// call. Called on the game thread only.
-const std::string& coordinatesLine(Vector at) {
-  static Vector last;
-  static std::string line;
-  if (line.empty() || !sameBits(at, last)) {
-    line = formatCoordinates(at);
-    last = at;
-  }
-  return line;
 }
 
 }  // namespace
