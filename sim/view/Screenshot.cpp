@@ -1,57 +1,64 @@
 #include "Screenshot.h"
 
-#include <GL/osmesa.h>
-#include <imgui.h>
 #include <stb_image_write.h>
 
-#include <cstring>
+#include <utility>
 
+#include "DynamicLibrary.h"
 #include "Error.h"
-#include "backends/imgui_impl_opengl2.h"
+#include "OffscreenModule.h"
+#include "Platform.h"
 
 namespace sim {
 
-OffscreenRenderer::OffscreenRenderer(ImGuiContext* context, int width, int height)
-    : context_(context),
-      width_(width),
-      height_(height),
-      buffer_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-  OSMesaContext mesa = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 0, nullptr);
-  if (mesa == nullptr) throw Error("OSMesa cannot create a context");
-  if (!OSMesaMakeCurrent(mesa, buffer_.data(), GL_UNSIGNED_BYTE, width, height)) {
-    OSMesaDestroyContext(mesa);
-    throw Error("OSMesa cannot draw into a buffer");
-  }
-  mesa_ = mesa;
-  ImGui::SetCurrentContext(context_);
-  ImGui_ImplOpenGL2_Init();
-  ImGui_ImplOpenGL2_NewFrame();  // uploads the font texture, whose id the frame then uses
+namespace {
+
+// The module, opened at the first screenshot and kept for the rest of the run: closing it
+// would unload OSMesa and LLVM, which are not made to be unloaded and loaded again.
+struct Module {
+  DynamicLibrary library;
+  OffscreenOpen open = nullptr;
+  OffscreenRender render = nullptr;
+  OffscreenClose close = nullptr;
+};
+
+const Module& offscreenModule() {
+  static const Module* module = [] {
+    // Beside the executable, else where the build put it (for the tests' own programs).
+    DynamicLibrary library;
+    try {
+      library = DynamicLibrary::open(besideExecutable(SCOREWARP_OFFSCREEN_FILE_NAME));
+    } catch (const Error&) {
+      library = DynamicLibrary::open(SCOREWARP_OFFSCREEN_PATH);
+    }
+    auto* loaded = new Module{std::move(library)};
+    loaded->open = loaded->library.function<OffscreenOpen>(kOffscreenOpen);
+    loaded->render = loaded->library.function<OffscreenRender>(kOffscreenRender);
+    loaded->close = loaded->library.function<OffscreenClose>(kOffscreenClose);
+    if (loaded->open == nullptr || loaded->render == nullptr || loaded->close == nullptr) {
+      throw Error("the off-screen renderer module lacks its entry points");
+    }
+    return loaded;
+  }();
+  return *module;
 }
 
-OffscreenRenderer::~OffscreenRenderer() {
-  ImGui::SetCurrentContext(context_);
-  ImGui_ImplOpenGL2_Shutdown();
-  // Released before it is destroyed, so that OSMesa frees the buffer's framebuffer too.
-  OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
-  OSMesaDestroyContext(static_cast<OSMesaContext>(mesa_));
+}  // namespace
+
+OffscreenRenderer::OffscreenRenderer(ImGuiContext* context, int width, int height)
+    : width_(width), height_(height) {
+  const Module& module = offscreenModule();
+  char error[256] = "";
+  renderer_ = module.open(context, width, height, error, static_cast<int>(sizeof error));
+  if (renderer_ == nullptr) throw Error(error);
 }
+
+OffscreenRenderer::~OffscreenRenderer() { offscreenModule().close(renderer_); }
 
 RgbImage OffscreenRenderer::render() {
-  ImGui::SetCurrentContext(context_);
-  glViewport(0, 0, width_, height_);
-  glClearColor(0.08f, 0.09f, 0.10f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (ImDrawData* data = ImGui::GetDrawData()) ImGui_ImplOpenGL2_RenderDrawData(data);
-  glFinish();
-
   RgbImage image{width_, height_, {}};
   image.pixels.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
-  // OSMesa's first row is the bottom one; the image's is the top.
-  for (int y = 0; y < height_; ++y) {
-    const unsigned char* from = &buffer_[static_cast<std::size_t>((height_ - 1 - y) * width_) * 4];
-    unsigned char* to = &image.pixels[static_cast<std::size_t>(y * width_) * 3];
-    for (int x = 0; x < width_; ++x) std::memcpy(to + x * 3, from + x * 4, 3);
-  }
+  offscreenModule().render(renderer_, image.pixels.data());
   return image;
 }
 

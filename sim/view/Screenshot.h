@@ -15,11 +15,12 @@ struct RgbImage {
 };
 
 // Renders the host's Dear ImGui frames without a display: an OSMesa context drawing into
-// memory, with Dear ImGui's OpenGL2 backend set up on `context` for the renderer's lifetime.
+// memory, with Dear ImGui's OpenGL2 backend set up on `context` for the renderer's lifetime,
+// both in the module scorewarp_offscreen, opened at the first renderer made (OffscreenModule.h).
 // Create it before the frame is drawn (the frame's text needs the font texture it uploads).
 class OffscreenRenderer {
  public:
-  // Throws sim::Error when OSMesa cannot make a context.
+  // Throws sim::Error when the module cannot be opened or OSMesa cannot make a context.
   OffscreenRenderer(ImGuiContext* context, int width, int height);
   // Takes the backend off the context again.
   ~OffscreenRenderer();
@@ -30,11 +31,9 @@ class OffscreenRenderer {
   RgbImage render();
 
  private:
-  ImGuiContext* context_;
   int width_;
   int height_;
-  std::vector<unsigned char> buffer_;  // RGBA, what OSMesa draws into
-  void* mesa_ = nullptr;
+  void* renderer_ = nullptr;  // the module's
 };
 
 // The image as PNG bytes, as stb's image writer encodes them.
