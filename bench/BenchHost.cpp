@@ -30,7 +30,7 @@ BenchHost::~BenchHost() {
 
 void BenchHost::load(const std::string& path) {
   library_ = sim::LoadedPlugin::open(path);
-  simulator_.backend().setOwner(1);
+  simulator_.backend().setOwner(1, nullptr);
   console_ = std::make_shared<CVarManagerWrapper>(backend_);
   game_ = std::make_shared<GameWrapper>(backend_);
   library_->start(console_, game_);
@@ -46,7 +46,7 @@ void BenchHost::unload() {
   simulator_.console().removeChangeCallbacks(1);
   backend_.forgetHandlers();
   library_.reset();
-  simulator_.backend().setOwner(sim::kHostOwner);
+  simulator_.backend().setOwner(sim::kHostOwner, nullptr);
   console_.reset();
   game_.reset();
 }

@@ -49,7 +49,11 @@ std::string checkConsoleLines(Subject& s) {
   const int lines = 200 * s.effort.strictness;
   for (int number = 1; number <= lines; ++number) {
     std::string line = names[s.pick(names.size())];
-    for (std::size_t i = s.pick(4); i > 0; --i) line += " " + randomWord(s, names);
+    // Appended in two steps: `" " + word` trips a false -Wrestrict of GCC 12 at -O3.
+    for (std::size_t i = s.pick(4); i > 0; --i) {
+      line += ' ';
+      line += randomWord(s, names);
+    }
     simulator.runLine(line);
     const int held = simulator.backend().liveReferences();
     require(held == 0, fmt::format("line {} ({}) left {} handle(s) held", number,
