@@ -94,7 +94,8 @@ std::vector<std::string> listUi(Simulator& simulator) {
   std::vector<std::string> lines;
   std::istringstream log(text);
   for (std::string line; std::getline(log, line);) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+    // Dear ImGui's log ends its lines with "\r\n" on Windows.
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
     if (auto window = closable.find(line); window != closable.end()) {
       lines.push_back(
           fmt::format("window {}{}", quote(line), window->second ? " [close button]" : ""));
