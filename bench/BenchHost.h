@@ -12,7 +12,7 @@
 #include "PluginBackend.h"
 #include "Simulator.h"
 #include "UiDriver.h"
-#include "pluginsdk/Backend.h"
+#include "pluginsdk/ForwardingBackend.h"
 
 namespace bench {
 
@@ -25,40 +25,14 @@ class DiscardBuffer : public std::streambuf {
 
 // A backend between the plug-in and the simulated host that marks each forwarded call as the
 // host's answer (for the allocation counts).
-class CountingBackend : public pluginsdk::Backend {
+class CountingBackend : public pluginsdk::ForwardingBackend {
  public:
   explicit CountingBackend(pluginsdk::Backend& inner) : inner_(inner) {}
 
-  void retain(pluginsdk::ObjectRef ref) override;
-  void release(pluginsdk::ObjectRef ref) override;
-  void log(const std::string& text) override;
-  pluginsdk::ObjectRef registerCvar(const pluginsdk::CVarDefinition& definition) override;
-  void registerNotifier(const std::string& name, pluginsdk::NotifierHandler handler,
-                        const std::string& description, unsigned char permissions) override;
-  void setBind(const std::string& key, const std::string& command) override;
-  void removeBind(const std::string& key) override;
-  pluginsdk::ObjectRef getCvar(const std::string& name) override;
-  void executeCommand(const std::string& line, bool log) override;
-  void addOnValueChanged(pluginsdk::ObjectRef cvar, pluginsdk::CVarChangedHandler handler) override;
-  bool getBoolValue(pluginsdk::ObjectRef cvar) override;
-  std::string getStringValue(pluginsdk::ObjectRef cvar) override;
-  void setValue(pluginsdk::ObjectRef cvar, int value) override;
-  void setValue(pluginsdk::ObjectRef cvar, const std::string& value) override;
-  bool isInFreeplay() override;
-  bool isInCustomTraining() override;
-  pluginsdk::ObjectRef getGameEventAsServer() override;
-  pluginsdk::ObjectRef getCars(pluginsdk::ObjectRef server) override;
-  pluginsdk::ObjectRef getGameBalls(pluginsdk::ObjectRef server) override;
-  pluginsdk::ObjectRef getGoals(pluginsdk::ObjectRef server) override;
-  pluginsdk::ObjectRef getBall(pluginsdk::ObjectRef server) override;
-  Vector getGoalLocation(pluginsdk::ObjectRef server, int index) override;
-  Vector generateShot(pluginsdk::ObjectRef server, Vector from, Vector to, float speed) override;
-  pluginsdk::ObjectRef arrayGet(pluginsdk::ObjectRef list, int index) override;
-  Vector getLocation(pluginsdk::ObjectRef object) override;
-  void setLocation(pluginsdk::ObjectRef actor, Vector location) override;
-  void setVelocity(pluginsdk::ObjectRef actor, Vector velocity) override;
-
  private:
+  pluginsdk::Backend* target() override { return &inner_; }
+  void aroundCall(const Call& call) override;
+
   pluginsdk::Backend& inner_;
 };
 

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "pluginsdk/Backend.h"
+
+namespace pluginsdk {
+
+// A backend that passes each call on to another backend, chosen per call by target(). The one
+// place where forwarding is written: a backend that sits between the plug-in and the host and
+// adds something of its own derives from it and overrides only the calls it changes.
+//
+// With no target, a call answers as an operation on an empty handle would: nothing is done,
+// and the answer is empty or zero (an empty ref, false, "", {0, 0, 0}). A handler passed to a
+// call with no target is dropped.
+class ForwardingBackend : public Backend {
+ public:
+  void retain(ObjectRef ref) override {
+    forward([&](Backend& b) { b.retain(ref); });
+  }
+  void release(ObjectRef ref) override {
+    forward([&](Backend& b) { b.release(ref); });
+  }
+  void emptyReceiver(HandleKind kind, std::string_view operation) override {
+    forward([&](Backend& b) { b.emptyReceiver(kind, operation); });
+  }
+
+  void log(const std::string& text) override {
+    forward([&](Backend& b) { b.log(text); });
+  }
+  ObjectRef registerCvar(const CVarDefinition& definition) override {
+    return forward(ObjectRef{}, [&](Backend& b) { return b.registerCvar(definition); });
+  }
+  void registerNotifier(const std::string& name, NotifierHandler handler,
+                        const std::string& description, unsigned char permissions) override {
+    forward([&](Backend& b) {
+      b.registerNotifier(name, std::move(handler), description, permissions);
+    });
+  }
+  void setBind(const std::string& key, const std::string& command) override {
+    forward([&](Backend& b) { b.setBind(key, command); });
+  }
+  void removeBind(const std::string& key) override {
+    forward([&](Backend& b) { b.removeBind(key); });
+  }
+  ObjectRef getCvar(const std::string& name) override {
+    return forward(ObjectRef{}, [&](Backend& b) { return b.getCvar(name); });
+  }
+  void executeCommand(const std::string& line, bool log) override {
+    forward([&](Backend& b) { b.executeCommand(line, log); });
+  }
+
+  void addOnValueChanged(ObjectRef cvar, CVarChangedHandler handler) override {
+    forward([&](Backend& b) { b.addOnValueChanged(cvar, std::move(handler)); });
+  }
+  bool getBoolValue(ObjectRef cvar) override {
+    return forward(false, [&](Backend& b) { return b.getBoolValue(cvar); });
+  }
+  std::string getStringValue(ObjectRef cvar) override {
+    return forward(std::string(), [&](Backend& b) { return b.getStringValue(cvar); });
+  }
+  void setValue(ObjectRef cvar, int value) override {
+    forward([&](Backend& b) { b.setValue(cvar, value); });
+  }
+  void setValue(ObjectRef cvar, const std::string& value) override {
+    forward([&](Backend& b) { b.setValue(cvar, value); });
+  }
+
+  bool isInFreeplay() override {
+    return forward(false, [](Backend& b) { return b.isInFreeplay(); });
+  }
+  bool isInCustomTraining() override {
+    return forward(false, [](Backend& b) { return b.isInCustomTraining(); });
+  }
+  ObjectRef getGameEventAsServer() override {
+    return forward(ObjectRef{}, [](Backend& b) { return b.getGameEventAsServer(); });
+  }
+
+  ObjectRef getCars(ObjectRef server) override {
+    return forward(ObjectRef{}, [&](Backend& b) { return b.getCars(server); });
+  }
+  ObjectRef getGameBalls(ObjectRef server) override {
+    return forward(ObjectRef{}, [&](Backend& b) { return b.getGameBalls(server); });
+  }
+  ObjectRef getGoals(ObjectRef server) override {
+    return forward(ObjectRef{}, [&](Backend& b) { return b.getGoals(server); });
+  }
+  ObjectRef getBall(ObjectRef server) override {
+    return forward(ObjectRef{}, [&](Backend& b) { return b.getBall(server); });
+  }
+  Vector getGoalLocation(ObjectRef server, int index) override {
+    return forward(Vector{}, [&](Backend& b) { return b.getGoalLocation(server, index); });
+  }
+  Vector generateShot(ObjectRef server, Vector from, Vector to, float speed) override {
+    return forward(Vector{}, [&](Backend& b) { return b.generateShot(server, from, to, speed); });
+  }
+
+  ObjectRef arrayGet(ObjectRef list, int index) override {
+    return forward(ObjectRef{}, [&](Backend& b) { return b.arrayGet(list, index); });
+  }
+
+  Vector getLocation(ObjectRef object) override {
+    return forward(Vector{}, [&](Backend& b) { return b.getLocation(object); });
+  }
+  void setLocation(ObjectRef actor, Vector location) override {
+    forward([&](Backend& b) { b.setLocation(actor, location); });
+  }
+  void setVelocity(ObjectRef actor, Vector velocity) override {
+    forward([&](Backend& b) { b.setVelocity(actor, velocity); });
+  }
+
+ protected:
+  // One forwarded call, as the hook around it sees it. Does not own the call; valid only
+  // during the hook.
+  class Call {
+   public:
+    template <class Run>
+    explicit Call(Run& run) : run_(&run), invoke_([](void* r) { (*static_cast<Run*>(r))(); }) {}
+    // Makes the call to the target (and stores its answer for the caller).
+    void operator()() const { invoke_(run_); }
+
+   private:
+    void* run_;
+    void (*invoke_)(void*);
+  };
+
+  // The backend this call goes to, asked once per call; null while there is none.
+  virtual Backend* target() = 0;
+  // Runs each call that has a target. An override does its work around it and must run `call`
+  // exactly once, or the caller receives an empty answer. The default just runs it.
+  virtual void aroundCall(const Call& call) { call(); }
+
+ private:
+  template <class Result, class Send>
+  Result forward(Result empty, Send&& send) {
+    Backend* to = target();
+    if (to == nullptr) return empty;
+    Result result = std::move(empty);
+    auto run = [&] { result = send(*to); };
+    aroundCall(Call(run));
+    return result;
+  }
+  template <class Send>
+  void forward(Send&& send) {
+    Backend* to = target();
+    if (to == nullptr) return;
+    auto run = [&] { send(*to); };
+    aroundCall(Call(run));
+  }
+};
+
+}  // namespace pluginsdk
