@@ -32,7 +32,7 @@ awk -v n="$calls" 'BEGIN { print "plugin_enabled 1"; for (i = 0; i < n; ++i) pri
   >"$work/scorewarp.sim"
 
 panel=$(instructions 'ScorewarpPlugin::drawSettings()' -c "plugin_enabled 1" -c "frame $calls")
-frame=$(instructions 'sim::Frames::draw(*' -c "plugin_enabled 1" -c "frame $calls")
+frame=$(instructions 'sim::Frames::draw(*)' -c "plugin_enabled 1" -c "frame $calls")
 # The first frame builds the font atlas once: not a cost per frame.
 frameAtlas=$(inclusive ':ImFontAtlas::Build\(\) ')
 command=$(instructions 'onScorewarpCommand(*' -f "$work/scorewarp.sim")
