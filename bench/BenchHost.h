@@ -27,13 +27,10 @@ class DiscardBuffer : public std::streambuf {
 // host's answer (for the allocation counts).
 class CountingBackend : public pluginsdk::ForwardingBackend {
  public:
-  explicit CountingBackend(pluginsdk::Backend& inner) : inner_(inner) {}
+  explicit CountingBackend(pluginsdk::Backend& inner) : ForwardingBackend(&inner, true) {}
 
  private:
-  pluginsdk::Backend* target() override { return &inner_; }
   void aroundCall(const Call& call) override;
-
-  pluginsdk::Backend& inner_;
 };
 
 // The simulated host with the plug-in loaded and enabled, its console output discarded, and a

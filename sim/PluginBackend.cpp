@@ -7,13 +7,13 @@ namespace sim {
 using pluginsdk::ObjectRef;
 
 void PluginBackend::detach(std::map<std::uint64_t, int> references) {
-  target_ = nullptr;
+  setTarget(nullptr);
   references_ = std::move(references);
   if (!references_.empty()) self_ = shared_from_this();
 }
 
 void PluginBackend::retain(ObjectRef ref) {
-  if (target_ != nullptr) {
+  if (target() != nullptr) {
     ForwardingBackend::retain(ref);
   } else if (auto found = references_.find(ref.id); found != references_.end()) {
     ++found->second;
@@ -21,7 +21,7 @@ void PluginBackend::retain(ObjectRef ref) {
 }
 
 void PluginBackend::release(ObjectRef ref) {
-  if (target_ != nullptr) {
+  if (target() != nullptr) {
     ForwardingBackend::release(ref);
     return;
   }

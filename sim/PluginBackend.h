@@ -22,22 +22,19 @@ class PluginBackend final : public pluginsdk::ForwardingBackend,
                             public std::enable_shared_from_this<PluginBackend> {
  public:
   // Forwards to `target`, which must outlive the load.
-  explicit PluginBackend(pluginsdk::Backend& target) : target_(&target) {}
+  explicit PluginBackend(pluginsdk::Backend& target) : ForwardingBackend(&target) {}
 
   // Called by the simulator once the plug-in is unloaded and its library closed: stops
   // forwarding and takes over `references` (handle id -> references still held), which the
   // host's backend no longer counts.
   void detach(std::map<std::uint64_t, int> references);
-  bool detached() const { return target_ == nullptr; }
+  bool detached() const { return target() == nullptr; }
 
   // Forwarded while attached; once detached, counted in the references taken over.
   void retain(pluginsdk::ObjectRef ref) override;
   void release(pluginsdk::ObjectRef ref) override;
 
  private:
-  pluginsdk::Backend* target() override { return target_; }
-
-  pluginsdk::Backend* target_;
   std::map<std::uint64_t, int> references_;
   std::shared_ptr<PluginBackend> self_;
 };

@@ -20,12 +20,12 @@ pluginsdk::CVarDefinition variable(const char* name, const char* value) {
 // Forwards to `to` (none while null) and counts the calls its hook saw.
 class Switch : public pluginsdk::ForwardingBackend {
  public:
-  Backend* to = nullptr;
+  Switch() : ForwardingBackend(nullptr, true) {}
+  void forwardTo(Backend* to) { setTarget(to); }
   int hooked = 0;
   bool inside = false;
 
  private:
-  Backend* target() override { return to; }
   void aroundCall(const Call& call) override {
     ++hooked;
     inside = true;
@@ -37,7 +37,7 @@ class Switch : public pluginsdk::ForwardingBackend {
 TEST(Forwarding, ACallWithATargetRunsOnceInsideTheHookAndBringsBackTheTargetsAnswer) {
   testhost::FakeBackend fake;
   Switch forwarder;
-  forwarder.to = &fake;
+  forwarder.forwardTo(&fake);
 
   ObjectRef cvar = forwarder.registerCvar(variable("kept", "7"));
   EXPECT_NE(cvar.id, 0u) << "the target's handle was lost on the way back";
@@ -61,9 +61,9 @@ TEST(Forwarding, ACallWithATargetRunsOnceInsideTheHookAndBringsBackTheTargetsAns
 TEST(Forwarding, ACallWithNoTargetAnswersAsAnEmptyHandleAndSkipsTheHook) {
   testhost::FakeBackend fake;
   Switch forwarder;
-  forwarder.to = &fake;
+  forwarder.forwardTo(&fake);
   ObjectRef cvar = forwarder.registerCvar(variable("kept", "7"));
-  forwarder.to = nullptr;
+  forwarder.forwardTo(nullptr);
   forwarder.hooked = 0;
 
   EXPECT_EQ(forwarder.registerCvar(variable("late", "")).id, 0u);

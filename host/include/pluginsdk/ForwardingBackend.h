@@ -8,9 +8,9 @@
 
 namespace pluginsdk {
 
-// A backend that passes each call on to another backend, chosen per call by target(). The one
-// place where forwarding is written: a backend that sits between the plug-in and the host and
-// adds something of its own derives from it and overrides only the calls it changes.
+// A backend that passes each call on to another backend, its target. The one place where
+// forwarding is written: a backend that sits between the plug-in and the host and adds
+// something of its own derives from it and overrides only the calls it changes.
 //
 // With no target, a call answers as an operation on an empty handle would: nothing is done,
 // and the answer is empty or zero (an empty ref, false, "", {0, 0, 0}). A handler passed to a
@@ -126,17 +126,24 @@ class ForwardingBackend : public Backend {
     void (*invoke_)(void*);
   };
 
-  // The backend this call goes to, asked once per call; null while there is none.
-  virtual Backend* target() = 0;
-  // Runs each call that has a target. An override does its work around it and must run `call`
-  // exactly once, or the caller receives an empty answer. The default just runs it.
+  // Forwards to `target` (none while null). `hooked`: every call with a target runs inside
+  // aroundCall; without it calls go straight on, at the cost of one pointer test.
+  explicit ForwardingBackend(Backend* target, bool hooked = false)
+      : target_(target), hooked_(hooked) {}
+
+  // The backend calls go to from now on; null answers them as empty.
+  void setTarget(Backend* target) { target_ = target; }
+  Backend* target() const { return target_; }
+  // Runs each call that has a target, in a backend made `hooked`. An override does its work
+  // around it and must run `call` exactly once, or the caller receives an empty answer.
   virtual void aroundCall(const Call& call) { call(); }
 
  private:
   template <class Result, class Send>
   Result forward(Result empty, Send&& send) {
-    Backend* to = target();
+    Backend* to = target_;
     if (to == nullptr) return empty;
+    if (!hooked_) return send(*to);
     Result result = std::move(empty);
     auto run = [&] { result = send(*to); };
     aroundCall(Call(run));
@@ -144,11 +151,18 @@ class ForwardingBackend : public Backend {
   }
   template <class Send>
   void forward(Send&& send) {
-    Backend* to = target();
+    Backend* to = target_;
     if (to == nullptr) return;
+    if (!hooked_) {
+      send(*to);
+      return;
+    }
     auto run = [&] { send(*to); };
     aroundCall(Call(run));
   }
+
+  Backend* target_;
+  bool hooked_;
 };
 
 }  // namespace pluginsdk
