@@ -38,7 +38,7 @@ namespace {
 // location changes only between console lines, never during a plug-in call.
 constexpr int kLevels = 64;
 // The report line before the crash's own words is cut at this many bytes.
-constexpr std::size_t kLineSize = 512;
+[[maybe_unused]] constexpr std::size_t kLineSize = 512;  // unused where sanitizers report crashes
 
 struct Running {
   const char* call;
