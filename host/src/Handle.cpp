@@ -72,10 +72,8 @@ void Handle::drop() noexcept {
   ref_.id = 0;
 }
 
-bool Handle::live(std::string_view operation) const {
-  if (*this) return true;
+void Handle::reportEmpty(std::string_view operation) const {
   if (backend_ != nullptr) backend_->emptyReceiver(ref_.kind, operation);
-  return false;
 }
 
 Backend::~Backend() = default;

@@ -62,10 +62,16 @@ class PLUGINSDK_API Handle {
   Handle(HandleKind kind, Backend* backend, ObjectRef ref) noexcept;
 
   // True when an operation may go to the backend; otherwise reports `operation` as a call on an
-  // empty handle and returns false.
-  bool live(std::string_view operation) const;
+  // empty handle and returns false. Inline: every SDK operation asks it first.
+  bool live(std::string_view operation) const {
+    if (*this) return true;
+    reportEmpty(operation);
+    return false;
+  }
 
  private:
+  // Tells the backend, if any, that `operation` met an empty handle.
+  void reportEmpty(std::string_view operation) const;
   void drop() noexcept;
 
   Backend* backend_ = nullptr;
