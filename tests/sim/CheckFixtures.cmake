@@ -2,30 +2,13 @@
 # by CMakeLists.txt beside the other fixtures.
 
 # check_faulty_commands.cpp built once per fault.
-function(add_check_fixture name source)
-  add_library(fixture_${name} MODULE fixtures/${source}.cpp)
-  set_target_properties(fixture_${name} PROPERTIES
-    PREFIX "" OUTPUT_NAME ${name}
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fixtures
-    CXX_VISIBILITY_PRESET hidden)
-  target_link_libraries(fixture_${name} PRIVATE pluginsdk_plugin)
-  scorewarp_warnings(fixture_${name})
-  set(plugin_${name} $<TARGET_FILE:fixture_${name}> PARENT_SCOPE)
-endfunction()
-
 foreach(fault throw42 crash hang)
-  add_check_fixture(check_${fault} check_faulty_commands)
+  add_fixture(check_${fault} check_faulty_commands)
   target_compile_definitions(fixture_check_${fault} PRIVATE FAULT=${fault})
-  list(APPEND fixtures check_${fault})
 endforeach()
-add_check_fixture(check_throwing_callback check_throwing_callback)
-add_check_fixture(check_unbalanced_ui check_unbalanced_ui)
-list(APPEND fixtures check_throwing_callback check_unbalanced_ui)
-# Its own Dear ImGui copy, kept private as the plug-in keeps its copy.
-target_link_libraries(fixture_check_unbalanced_ui PRIVATE imgui::imgui)
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  target_link_options(fixture_check_unbalanced_ui PRIVATE -Wl,--exclude-libs,ALL -Wl,-Bsymbolic)
-endif()
+add_fixture(check_throwing_callback)
+add_fixture(check_unbalanced_ui)
+fixture_draws(check_unbalanced_ui)
 
 # NAME | exit status | plug-in | options, as in CMakeLists.txt.
 list(APPEND scenarios
