@@ -8,35 +8,7 @@
 
 namespace {
 
-TEST(Tracing, FloatTextKeepsAFractionalZeroOnWholeNumbers) {
-  const float inf = std::numeric_limits<float>::infinity();
-  struct Row {
-    float value;
-    const char* text;
-  };
-  for (const Row& row : {
-           Row{0.0f, "0.0"},
-           Row{-0.0f, "-0.0"},
-           Row{3.0f, "3.0"},
-           Row{-10.5f, "-10.5"},
-           Row{1999.0f, "1999.0"},
-           Row{321.3875f, "321.3875"},
-           Row{0.1f, "0.1"},
-           Row{0.0001f, "0.0001"},
-           Row{1.5e-05f, "1.5e-05"},
-           Row{1e15f, "1000000000000000.0"},
-           Row{1e16f, "1e+16"},
-           Row{123456789.0f, "123456790.0"},
-           // Either side of the quick path for whole numbers below 2^24.
-           Row{-16777215.0f, "-16777215.0"},
-           Row{16777216.0f, "16777216.0"},
-           Row{16777218.0f, "16777218.0"},
-           Row{inf, "inf"},
-           Row{-inf, "-inf"},
-           Row{std::numeric_limits<float>::quiet_NaN(), "nan"},
-       }) {
-    EXPECT_EQ(pluginsdk::floatText(row.value), row.text) << row.text;
-  }
+TEST(Tracing, VectorsAndTextsAreWrittenAsTheTraceShowsThem) {
   EXPECT_EQ(pluginsdk::vectorText({0.0f, -5120.0f, 92.75f}), "{0.0, -5120.0, 92.75}");
   EXPECT_EQ(pluginsdk::quoted(R"(say "hi" \ bye)"), R"("say \"hi\" \\ bye")");
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -12,33 +13,15 @@ namespace pluginsdk {
 // Room for any float's text as floatTextTo writes it ("-1.17549435e-38" and the like).
 inline constexpr std::size_t kFloatTextSize = 32;
 
-// Writes the text of `value` into `out` (at least kFloatTextSize chars) and returns the end of
-// what it wrote: the shortest digits that read back as the same float, in fixed notation for
-// decimal exponents -4 to 15 (a whole number keeps ".0": 3.0, -0.0, 123456790.0), in exponent
-// notation otherwise (1.5e-05, 1e+16); "inf", "-inf", "nan". The same with every compiler and
-// fmt release; allocates nothing.
-inline char* floatTextTo(char* out, float value) {
+namespace detail {
+
+// The general rule, for any finite value that is not a whole number below 2^24: the shortest
+// round-trip digits from std::to_chars, laid out in fixed or exponent notation.
+inline char* shortestFloatTextTo(char* out, float value) {
   const auto put = [&out](std::string_view text) {
     std::memcpy(out, text.data(), text.size());
     out += text.size();
   };
-  if (std::isnan(value)) {
-    put(std::signbit(value) ? "-nan" : "nan");
-    return out;
-  }
-  if (std::isinf(value)) {
-    put(value < 0 ? "-inf" : "inf");
-    return out;
-  }
-  // A whole number below 2^24: every such number is a float, so its shortest digits are its
-  // own (common for coordinates, and much quicker than the general case below).
-  if (std::abs(value) < 16777216.0f && value == static_cast<float>(static_cast<int>(value))) {
-    if (std::signbit(value)) *out++ = '-';
-    out = std::to_chars(out, out + 8, std::abs(static_cast<int>(value))).ptr;
-    put(".0");
-    return out;
-  }
-
   // Shortest round-trip digits in exponent form: [-]d[.ddd]e(+|-)XX.
   char buffer[kFloatTextSize];
   const auto written =
@@ -88,6 +71,94 @@ inline char* floatTextTo(char* out, float value) {
     }
   }
   return out;
+}
+
+// The same text, found without to_chars, for a value of magnitude 0.001 to 2^24 that is no
+// power of two and reads back from at most 8 decimals (the common shape of a coordinate:
+// 321.3875, -10.5, 0.1). Returns null for any other value.
+//
+// Why it agrees with the general rule: with k <= 8 decimals, value * 10^k is exact in a double
+// (24 + 24 bits), and so are the nearest whole number m to it, their distance, and half a unit
+// in the last place of `value` times 10^k. The number m / 10^k reads back as `value` exactly
+// when that distance is below the half unit, or equal to it with `value`'s last bit even (ties
+// go to even). The fewest decimals that read back are the fewest digits, and the nearest such
+// number is the one the general rule picks. Powers of two, whose unit below is half the one
+// above, and ties between two nearest numbers are left to the general rule.
+inline char* fewDecimalsFloatTextTo(char* out, float value) {
+  const float magnitude = std::abs(value);
+  if (!(magnitude >= 0.001f && magnitude < 16777216.0f)) return nullptr;
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  if ((bits & 0x7fffffu) == 0) return nullptr;
+  // Half a unit in the last place, 2^(exponent - 24), as a double built from the float's own
+  // exponent field (biased by 127 in a float, 1023 in a double).
+  const std::uint64_t halfBits = static_cast<std::uint64_t>((bits >> 23) - 127 - 24 + 1023) << 52;
+  double half = 0;
+  std::memcpy(&half, &halfBits, sizeof half);
+  const double exact = magnitude;
+  double scaled = exact;
+  std::int64_t power = 1;
+  for (int decimals = 1; decimals <= 8; ++decimals) {
+    power *= 10;
+    scaled *= 10.0;
+    half *= 10.0;
+    // Signed: the conversions to and from a double are then single instructions.
+    auto m = static_cast<std::int64_t>(scaled);
+    double distance = scaled - static_cast<double>(m);
+    if (distance > 0.5) {
+      ++m;
+      distance = 1.0 - distance;
+    } else if (distance == 0.5) {
+      return nullptr;
+    }
+    if (distance > half || (distance == half && (bits & 1u) != 0)) continue;
+
+    // m / 10^k, written as the whole part of `value` (m is never rounded up to the next
+    // whole number: that m would end in a zero, and k - 1 decimals would have read back), a
+    // point, and m's last k digits.
+    if (std::signbit(value)) *out++ = '-';
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    out = std::to_chars(out, out + 8, whole).ptr;
+    *out++ = '.';
+    auto fraction = static_cast<std::uint32_t>(m - static_cast<std::int64_t>(whole) * power);
+    for (int i = decimals - 1; i >= 0; --i) {
+      out[i] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    return out + decimals;
+  }
+  return nullptr;
+}
+
+}  // namespace detail
+
+// Writes the text of `value` into `out` (at least kFloatTextSize chars) and returns the end of
+// what it wrote: the shortest digits that read back as the same float, in fixed notation for
+// decimal exponents -4 to 15 (a whole number keeps ".0": 3.0, -0.0, 123456790.0), in exponent
+// notation otherwise (1.5e-05, 1e+16); "inf", "-inf", "nan". The same with every compiler and
+// fmt release; allocates nothing.
+inline char* floatTextTo(char* out, float value) {
+  if (std::isnan(value)) {
+    const std::string_view text = std::signbit(value) ? "-nan" : "nan";
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+  if (std::isinf(value)) {
+    const std::string_view text = value < 0 ? "-inf" : "inf";
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+  // A whole number below 2^24: every such number is a float, so its shortest digits are its
+  // own (common for coordinates, and much quicker than the general case below).
+  if (std::abs(value) < 16777216.0f && value == static_cast<float>(static_cast<int>(value))) {
+    if (std::signbit(value)) *out++ = '-';
+    out = std::to_chars(out, out + 8, std::abs(static_cast<int>(value))).ptr;
+    *out++ = '.';
+    *out++ = '0';
+    return out;
+  }
+  if (char* end = detail::fewDecimalsFloatTextTo(out, value)) return end;
+  return detail::shortestFloatTextTo(out, value);
 }
 
 // floatTextTo's text as a string.
