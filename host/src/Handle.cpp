@@ -27,22 +27,13 @@ std::string_view kindName(HandleKind kind) {
   return "Handle";
 }
 
-Handle::Handle(HandleKind kind) noexcept { ref_.kind = kind; }
-
-Handle::Handle(HandleKind kind, Backend* backend, ObjectRef ref) noexcept : backend_(backend) {
-  if (ref.id != 0 && ref.kind != kind && backend != nullptr) {
-    backend->release(ref);
-    ref.id = 0;
-  }
-  ref_ = {kind, ref.id};
+void Handle::refuse(ObjectRef ref) noexcept {
+  backend_->release(ref);
+  ref_.id = 0;
 }
 
 Handle::Handle(const Handle& other) noexcept : backend_(other.backend_), ref_(other.ref_) {
   if (*this) backend_->retain(ref_);
-}
-
-Handle::Handle(Handle&& other) noexcept : backend_(other.backend_), ref_(other.ref_) {
-  other.ref_.id = 0;
 }
 
 Handle& Handle::operator=(const Handle& other) noexcept {
@@ -65,8 +56,6 @@ Handle& Handle::operator=(Handle&& other) noexcept {
   return *this;
 }
 
-Handle::~Handle() { drop(); }
-
 void Handle::drop() noexcept {
   if (*this) backend_->release(ref_);
   ref_.id = 0;
@@ -78,11 +67,5 @@ void Handle::reportEmpty(std::string_view operation) const {
 
 Backend::~Backend() = default;
 void Backend::emptyReceiver(HandleKind, std::string_view) {}
-
-namespace detail {
-ObjectRef arrayGet(Backend& backend, ObjectRef list, int index) {
-  return backend.arrayGet(list, index);
-}
-}  // namespace detail
 
 }  // namespace pluginsdk

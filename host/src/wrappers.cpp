@@ -11,10 +11,6 @@ using pluginsdk::ObjectRef;
 
 // ---- CVarWrapper
 
-CVarWrapper::CVarWrapper() noexcept : Handle(HandleKind::CVar) {}
-CVarWrapper::CVarWrapper(Backend* backend, ObjectRef ref) noexcept
-    : Handle(HandleKind::CVar, backend, ref) {}
-
 void CVarWrapper::addOnValueChanged(std::function<void(std::string, CVarWrapper)> callback) {
   if (live("CVarWrapper::addOnValueChanged"))
     backend()->addOnValueChanged(ref(), std::move(callback));
@@ -101,27 +97,11 @@ void ActorWrapper::SetVelocity(Vector velocity) {
   if (live("ActorWrapper::SetVelocity")) backend()->setVelocity(ref(), velocity);
 }
 
-CarWrapper::CarWrapper() noexcept : ActorWrapper(HandleKind::Car) {}
-CarWrapper::CarWrapper(Backend* backend, ObjectRef ref) noexcept
-    : ActorWrapper(HandleKind::Car, backend, ref) {}
-
-BallWrapper::BallWrapper() noexcept : ActorWrapper(HandleKind::Ball) {}
-BallWrapper::BallWrapper(Backend* backend, ObjectRef ref) noexcept
-    : ActorWrapper(HandleKind::Ball, backend, ref) {}
-
-GoalWrapper::GoalWrapper() noexcept : Handle(HandleKind::Goal) {}
-GoalWrapper::GoalWrapper(Backend* backend, ObjectRef ref) noexcept
-    : Handle(HandleKind::Goal, backend, ref) {}
-
 Vector GoalWrapper::GetLocation() const {
   return live("GoalWrapper::GetLocation") ? backend()->getLocation(ref()) : Vector{};
 }
 
 // ---- Server
-
-ServerWrapper::ServerWrapper() noexcept : GameEventWrapper(HandleKind::Server) {}
-ServerWrapper::ServerWrapper(Backend* backend, ObjectRef ref) noexcept
-    : GameEventWrapper(HandleKind::Server, backend, ref) {}
 
 ArrayWrapper<CarWrapper> GameEventWrapper::GetCars() const {
   if (!live("GameEventWrapper::GetCars")) return {};

@@ -17,23 +17,26 @@ class PLUGINSDK_API ActorWrapper : public pluginsdk::Handle {
 class PLUGINSDK_API CarWrapper : public ActorWrapper {
  public:
   static constexpr pluginsdk::HandleKind handleKind = pluginsdk::HandleKind::Car;
-  CarWrapper() noexcept;
-  CarWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept;
+  CarWrapper() noexcept : ActorWrapper(handleKind) {}
+  CarWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept
+      : ActorWrapper(handleKind, backend, ref) {}
 };
 
 class PLUGINSDK_API BallWrapper : public ActorWrapper {
  public:
   static constexpr pluginsdk::HandleKind handleKind = pluginsdk::HandleKind::Ball;
-  BallWrapper() noexcept;
-  BallWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept;
+  BallWrapper() noexcept : ActorWrapper(handleKind) {}
+  BallWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept
+      : ActorWrapper(handleKind, backend, ref) {}
 };
 
 // A goal of the arena. Not an actor: it can be read, not moved.
 class PLUGINSDK_API GoalWrapper : public pluginsdk::Handle {
  public:
   static constexpr pluginsdk::HandleKind handleKind = pluginsdk::HandleKind::Goal;
-  GoalWrapper() noexcept;
-  GoalWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept;
+  GoalWrapper() noexcept : Handle(handleKind) {}
+  GoalWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept
+      : Handle(handleKind, backend, ref) {}
 
   Vector GetLocation() const;
 };

@@ -16,11 +16,6 @@ constexpr HandleKind listKindOf(HandleKind element) {
   }
 }
 
-namespace detail {
-// Asks the backend for entry `index` of `list`; an empty ref when out of range.
-PLUGINSDK_API ObjectRef arrayGet(Backend& backend, ObjectRef list, int index);
-}  // namespace detail
-
 }  // namespace pluginsdk
 
 // A list of host objects, as the host holds it at the moment it was asked for.
@@ -36,6 +31,6 @@ class ArrayWrapper : public pluginsdk::Handle {
   // Entry `index`; an empty handle when the index is out of range.
   T Get(int index) const {
     if (!live("ArrayWrapper::Get")) return T();
-    return T(backend(), pluginsdk::detail::arrayGet(*backend(), ref(), index));
+    return T(backend(), backend()->arrayGet(ref(), index));
   }
 };

@@ -10,6 +10,9 @@
 #include "pluginsdk/Vector.h"
 #include "pluginsdk/api.h"
 
+// Declared here too: CVarWrapper.h, through Handle.h, may include this header before its class.
+class CVarWrapper;
+
 namespace pluginsdk {
 
 using NotifierHandler = std::function<void(std::vector<std::string>)>;
@@ -83,5 +86,9 @@ class PLUGINSDK_API Backend {
   virtual void setLocation(ObjectRef actor, Vector location) = 0;
   virtual void setVelocity(ObjectRef actor, Vector velocity) = 0;
 };
+
+inline void detail::releaseReference(Backend& backend, ObjectRef ref) noexcept {
+  backend.release(ref);
+}
 
 }  // namespace pluginsdk

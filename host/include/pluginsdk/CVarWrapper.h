@@ -10,9 +10,10 @@ class PLUGINSDK_API CVarWrapper : public pluginsdk::Handle {
  public:
   static constexpr pluginsdk::HandleKind handleKind = pluginsdk::HandleKind::CVar;
 
-  CVarWrapper() noexcept;
+  CVarWrapper() noexcept : Handle(handleKind) {}
   // For host programs: adopts the reference the backend counted for `ref`.
-  CVarWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept;
+  CVarWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept
+      : Handle(handleKind, backend, ref) {}
 
   // Called by the host after every change of the value, setValue included, with the old value
   // as text and a handle to this variable. The callback is the host's until it is removed.

@@ -32,6 +32,12 @@ struct ObjectRef {
   friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
 };
 
+namespace detail {
+// Gives the one reference `ref` carries back to `backend`. Inline, defined in Backend.h once
+// Backend is complete: every handle's destruction calls it.
+inline void releaseReference(Backend& backend, ObjectRef ref) noexcept;
+}  // namespace detail
+
 // Base of every wrapper handle: which backend, which object.
 //
 // A non-empty handle holds one reference on its object. Copying it takes another reference
@@ -42,10 +48,15 @@ struct ObjectRef {
 class PLUGINSDK_API Handle {
  public:
   Handle(const Handle& other) noexcept;
-  Handle(Handle&& other) noexcept;
+  Handle(Handle&& other) noexcept : backend_(other.backend_), ref_(other.ref_) {
+    other.ref_.id = 0;
+  }
   Handle& operator=(const Handle& other) noexcept;
   Handle& operator=(Handle&& other) noexcept;
-  ~Handle();
+  // Inline, as are the constructors below: a plug-in makes and drops handles on every call.
+  ~Handle() {
+    if (*this) detail::releaseReference(*backend_, ref_);
+  }
 
   explicit operator bool() const noexcept { return backend_ != nullptr && ref_.id != 0; }
 
@@ -56,10 +67,13 @@ class PLUGINSDK_API Handle {
 
  protected:
   // An empty handle of the given kind, bound to no backend.
-  explicit Handle(HandleKind kind) noexcept;
+  explicit Handle(HandleKind kind) noexcept : ref_{kind, 0} {}
   // Adopts the one reference the backend counted for `ref` when it handed the object out. A ref
   // of another kind than `kind` is given back at once and the handle is empty.
-  Handle(HandleKind kind, Backend* backend, ObjectRef ref) noexcept;
+  Handle(HandleKind kind, Backend* backend, ObjectRef ref) noexcept
+      : backend_(backend), ref_{kind, ref.id} {
+    if (ref.id != 0 && ref.kind != kind && backend != nullptr) refuse(ref);
+  }
 
   // True when an operation may go to the backend; otherwise reports `operation` as a call on an
   // empty handle and returns false. Inline: every SDK operation asks it first.
@@ -73,9 +87,14 @@ class PLUGINSDK_API Handle {
   // Tells the backend, if any, that `operation` met an empty handle.
   void reportEmpty(std::string_view operation) const;
   void drop() noexcept;
+  // Gives back `ref`, a ref of the wrong kind, and leaves the handle empty.
+  void refuse(ObjectRef ref) noexcept;
 
   Backend* backend_ = nullptr;
   ObjectRef ref_;
 };
 
 }  // namespace pluginsdk
+
+// Completes what the inline members above call (Backend includes this header in turn).
+#include "pluginsdk/Backend.h"

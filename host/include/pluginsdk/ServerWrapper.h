@@ -16,8 +16,9 @@ class PLUGINSDK_API GameEventWrapper : public ActorWrapper {
 class PLUGINSDK_API ServerWrapper : public GameEventWrapper {
  public:
   static constexpr pluginsdk::HandleKind handleKind = pluginsdk::HandleKind::Server;
-  ServerWrapper() noexcept;
-  ServerWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept;
+  ServerWrapper() noexcept : GameEventWrapper(handleKind) {}
+  ServerWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept
+      : GameEventWrapper(handleKind, backend, ref) {}
 
   ArrayWrapper<BallWrapper> GetGameBalls() const;
   ArrayWrapper<GoalWrapper> GetGoals() const;
