@@ -71,16 +71,15 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(
 
 namespace bench {
 
-void AllocationReport::finish(benchmark::State& state) const {
+void AllocationReport::finish(benchmark::State& state, std::uint64_t calls) const {
   const std::array<std::uint64_t, 3> end = allocationCounts();
-  auto perIteration = [&](Zone zone) {
+  auto perCall = [&](Zone zone) {
     const auto i = static_cast<std::size_t>(zone);
-    return benchmark::Counter(static_cast<double>(end[i] - start_[i]),
-                              benchmark::Counter::kAvgIterations);
+    return benchmark::Counter(static_cast<double>(end[i] - start_[i]) / static_cast<double>(calls));
   };
-  state.counters["allocs_plugin"] = perIteration(Zone::Plugin);
-  state.counters["allocs_host_answers"] = perIteration(Zone::HostAnswer);
-  state.counters["allocs_host_other"] = perIteration(Zone::Host);
+  state.counters["allocs_plugin"] = perCall(Zone::Plugin);
+  state.counters["allocs_host_answers"] = perCall(Zone::HostAnswer);
+  state.counters["allocs_host_other"] = perCall(Zone::Host);
 }
 
 }  // namespace bench

@@ -35,16 +35,27 @@ class ZoneScope {
   Zone previous_;
 };
 
-// Counts the allocations from its construction to finish(), which reports them per iteration
-// as the counters allocs_plugin, allocs_host_answers and allocs_host_other. Construct it right
-// before a benchmark's timed loop.
+// Counts the allocations from its construction to finish(), which reports them per call as the
+// counters allocs_plugin, allocs_host_answers and allocs_host_other, over `calls` calls.
 class AllocationReport {
  public:
   AllocationReport() : start_(allocationCounts()) {}
-  void finish(benchmark::State& state) const;
+  void finish(benchmark::State& state, std::uint64_t calls) const;
 
  private:
   std::array<std::uint64_t, 3> start_;
 };
+
+// Counts, outside a benchmark's timed loop, the allocations of kCountedCalls runs of `call`
+// with the host's answers marked (BenchHost::countHostAnswers), and reports them per call.
+inline constexpr std::uint64_t kCountedCalls = 64;
+template <class Host, class Call>
+void reportAllocations(benchmark::State& state, Host& host, Call&& call) {
+  host.countHostAnswers(true);
+  AllocationReport allocations;
+  for (std::uint64_t i = 0; i < kCountedCalls; ++i) call();
+  allocations.finish(state, kCountedCalls);
+  host.countHostAnswers(false);
+}
 
 }  // namespace bench

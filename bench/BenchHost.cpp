@@ -18,7 +18,7 @@ BenchHost::~BenchHost() {
 
 void BenchHost::load(const std::string& path) {
   library_ = sim::LoadedPlugin::open(path);
-  front_ = std::make_shared<sim::PluginBackend>(backend_);
+  front_ = std::make_shared<sim::PluginBackend>(simulator_.backend());
   simulator_.backend().setOwner(1, front_.get());
   console_ = std::make_shared<CVarManagerWrapper>(*front_);
   game_ = std::make_shared<GameWrapper>(*front_);
@@ -29,6 +29,11 @@ const sim::Console::CommandHandler& BenchHost::command(const std::string& name) 
   const sim::Console::Command* found = simulator_.console().findCommand(name);
   if (found == nullptr) throw std::logic_error("the plug-in registered no " + name);
   return found->handler;
+}
+
+void BenchHost::countHostAnswers(bool on) {
+  if (front_)
+    front_->retarget(on ? static_cast<pluginsdk::Backend&>(backend_) : simulator_.backend());
 }
 
 void BenchHost::enable() {

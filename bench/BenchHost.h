@@ -24,7 +24,8 @@ class DiscardBuffer : public std::streambuf {
 };
 
 // A backend between the plug-in and the simulated host that marks each forwarded call as the
-// host's answer (for the allocation counts).
+// host's answer (for the allocation counts). In place only while allocations are counted: it
+// costs a layer the simulated host does not have.
 class CountingBackend : public pluginsdk::ForwardingBackend {
  public:
   explicit CountingBackend(pluginsdk::Backend& inner) : ForwardingBackend(&inner, true) {}
@@ -49,13 +50,20 @@ class BenchHost {
   void load(const std::string& path);
   // Sets plugin_enabled to 1 through the console, as a user would.
   void enable();
+  // Puts the CountingBackend in front of the host's backend while loaded (on), or takes it out
+  // (off, the state after load). Timed runs go without it; allocation counts need it.
+  void countHostAnswers(bool on);
   // What the console runs for the plug-in's command `name` (the plug-in's handler, guarded as
   // every call into the plug-in is); valid while the plug-in stays loaded.
   const sim::Console::CommandHandler& command(const std::string& name);
   void unload();
 
   sim::Simulator& simulator() { return simulator_; }
-  CountingBackend& backend() { return backend_; }
+  // The backend the loaded plug-in's handles and host objects point at: the load's
+  // PluginBackend, in front of the host's backend. The floors issue their host calls on it, so
+  // that both terms of a ratio pay the host's own per-load indirection and differ only by the
+  // plug-in's work: its handler or panel, the SDK's wrappers and handles. Valid while loaded.
+  pluginsdk::Backend& backend() { return *front_; }
   sim::UiDriver& ui() { return ui_; }
   PluginSettingsWindow& settings() { return *library_->settings(); }
   PluginWindow& window() { return *library_->window(); }

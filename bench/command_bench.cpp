@@ -14,19 +14,21 @@ namespace {
 using pluginsdk::ObjectRef;
 using Words = std::vector<std::string>;
 
-// Runs `command` once per iteration as the console does, and reports allocations per command:
-// the host builds the argument from the line's words, then `body` takes it (the plug-in's
-// handler, or a floor's direct host calls).
+// Runs `command` once per iteration as the console does: the host builds the argument from the
+// line's words, then `body` takes it (the plug-in's handler, or a floor's direct host calls).
+// Then reports the allocations per command. Never inlined, so that an instruction count of
+// runCommand holds the same loop for a handler and its floor.
 template <class Body>
-void runCommand(benchmark::State& state, const std::string& command, Body&& body) {
+[[gnu::noinline]] void runCommand(benchmark::State& state, BenchHost& host,
+                                  const std::string& command, Body&& body) {
   const Words words{command};
-  AllocationReport allocations;
-  for (auto _ : state) {
+  const auto once = [&] {
     Words arguments = words;
     ZoneScope zone(Zone::Plugin);
     body(std::move(arguments));
-  }
-  allocations.finish(state);
+  };
+  for (auto _ : state) once();
+  reportAllocations(state, host, once);
 }
 
 // The simulated host with the plug-in loaded and enabled.
@@ -40,7 +42,7 @@ struct EnabledPlugin {
 
 void BM_ScorewarpCommand(benchmark::State& state) {
   EnabledPlugin loaded;
-  runCommand(state, "scorewarp", loaded.host.command("scorewarp"));
+  runCommand(state, loaded.host, "scorewarp", loaded.host.command("scorewarp"));
 }
 BENCHMARK(BM_ScorewarpCommand);
 
@@ -52,7 +54,7 @@ void BM_ScorewarpCommand_HostCalls(benchmark::State& state) {
   const std::string test = "TEST";
   // The coordinates line as the plug-in writes it for the default arena's goal 1.
   const std::string coordinates = "X = 0.0, Y = 5120.0, Z = 321.3875";
-  runCommand(state, "scorewarp", [&](Words arguments) {
+  runCommand(state, loaded.host, "scorewarp", [&](Words arguments) {
     benchmark::DoNotOptimize(arguments);
     benchmark::DoNotOptimize(calls.isInFreeplay());
     const ObjectRef server = calls.getGameEventAsServer();
@@ -87,7 +89,7 @@ BENCHMARK(BM_ScorewarpCommand_HostCalls);
 
 void BM_ToggleCameraCommand(benchmark::State& state) {
   EnabledPlugin loaded;
-  runCommand(state, "toggle_camera", loaded.host.command("toggle_camera"));
+  runCommand(state, loaded.host, "toggle_camera", loaded.host.command("toggle_camera"));
 }
 BENCHMARK(BM_ToggleCameraCommand);
 
@@ -95,7 +97,7 @@ void BM_ToggleCameraCommand_HostCall(benchmark::State& state) {
   EnabledPlugin loaded;
   pluginsdk::Backend& calls = loaded.host.backend();
   const std::string line = "toggle cl_goalreplay_pov 0 1";
-  runCommand(state, "toggle_camera", [&](Words arguments) {
+  runCommand(state, loaded.host, "toggle_camera", [&](Words arguments) {
     benchmark::DoNotOptimize(arguments);
     calls.executeCommand(line, true);
   });

@@ -15,15 +15,15 @@ namespace {
 
 using pluginsdk::ObjectRef;
 
-// Runs host frames with `draw` as the host's drawing, and reports allocations per frame.
+// Runs host frames with `draw` as the host's drawing, then reports allocations per frame.
 void runFrames(benchmark::State& state, BenchHost& host, const sim::UiDriver::Draw& draw) {
   if (!host.ui().frame(draw).ok()) state.SkipWithError("the drawing left a fault");
-  AllocationReport allocations;
-  for (auto _ : state) {
+  const auto once = [&] {
     sim::UiFrameResult result = host.ui().frame(draw);
     benchmark::DoNotOptimize(result);
-  }
-  allocations.finish(state);
+  };
+  for (auto _ : state) once();
+  reportAllocations(state, host, once);
 }
 
 // The settings panel as the host draws it: the plug-in's panel inside the host's settings window.

@@ -29,6 +29,11 @@ class PluginBackend final : public pluginsdk::ForwardingBackend,
   // host's backend no longer counts.
   void detach(std::map<std::uint64_t, int> references);
   bool detached() const { return target() == nullptr; }
+  // While attached: forwards from now on to `target`, which must answer for the same host
+  // (a layer the host puts in front of its backend, as the benchmarks' allocation counting).
+  void retarget(pluginsdk::Backend& target) {
+    if (!detached()) setTarget(&target);
+  }
 
   // Forwarded while attached; once detached, counted in the references taken over.
   void retain(pluginsdk::ObjectRef ref) override;
