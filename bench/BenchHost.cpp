@@ -31,6 +31,8 @@ const sim::Console::CommandHandler& BenchHost::command(const std::string& name) 
   return found->handler;
 }
 
+pluginsdk::Backend& BenchHost::backend() { return *front_; }
+
 void BenchHost::countHostAnswers(bool on) {
   if (front_)
     front_->retarget(on ? static_cast<pluginsdk::Backend&>(backend_) : simulator_.backend());

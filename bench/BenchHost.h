@@ -63,7 +63,9 @@ class BenchHost {
   // PluginBackend, in front of the host's backend. The floors issue their host calls on it, so
   // that both terms of a ratio pay the host's own per-load indirection and differ only by the
   // plug-in's work: its handler or panel, the SDK's wrappers and handles. Valid while loaded.
-  pluginsdk::Backend& backend() { return *front_; }
+  // Out of line, so that a floor calls it as the wrappers do, through the interface, and not
+  // on a type the compiler can see and bind its calls to.
+  pluginsdk::Backend& backend();
   sim::UiDriver& ui() { return ui_; }
   PluginSettingsWindow& settings() { return *library_->settings(); }
   PluginWindow& window() { return *library_->window(); }

@@ -37,6 +37,17 @@ struct EnabledPlugin {
     host.load(SCOREWARP_PLUGIN_PATH);
     host.enable();
   }
+
+  // Registers `calls` as the command `name` the way the plug-in registers its handlers, and
+  // returns what the console runs for it: a floor then pays the same dispatch as the handler
+  // (the console's call, the host's guard, the handler's argument), and differs only by what
+  // it does inside.
+  const sim::Console::CommandHandler& floorCommand(const std::string& name,
+                                                   pluginsdk::NotifierHandler calls) {
+    host.backend().registerNotifier(name, std::move(calls), "floor", 0);
+    return host.command(name);
+  }
+
   BenchHost host;
 };
 
@@ -54,7 +65,7 @@ void BM_ScorewarpCommand_HostCalls(benchmark::State& state) {
   const std::string test = "TEST";
   // The coordinates line as the plug-in writes it for the default arena's goal 1.
   const std::string coordinates = "X = 0.0, Y = 5120.0, Z = 321.3875";
-  runCommand(state, loaded.host, "scorewarp", [&](Words arguments) {
+  const auto& floor = loaded.floorCommand("scorewarp_floor", [&](Words arguments) {
     benchmark::DoNotOptimize(arguments);
     benchmark::DoNotOptimize(calls.isInFreeplay());
     const ObjectRef server = calls.getGameEventAsServer();
@@ -84,6 +95,7 @@ void BM_ScorewarpCommand_HostCalls(benchmark::State& state) {
     calls.release(car);
     calls.release(server);
   });
+  runCommand(state, loaded.host, "scorewarp", floor);
 }
 BENCHMARK(BM_ScorewarpCommand_HostCalls);
 
@@ -97,10 +109,11 @@ void BM_ToggleCameraCommand_HostCall(benchmark::State& state) {
   EnabledPlugin loaded;
   pluginsdk::Backend& calls = loaded.host.backend();
   const std::string line = "toggle cl_goalreplay_pov 0 1";
-  runCommand(state, loaded.host, "toggle_camera", [&](Words arguments) {
+  const auto& floor = loaded.floorCommand("toggle_camera_floor", [&](Words arguments) {
     benchmark::DoNotOptimize(arguments);
     calls.executeCommand(line, true);
   });
+  runCommand(state, loaded.host, "toggle_camera", floor);
 }
 BENCHMARK(BM_ToggleCameraCommand_HostCall);
 

@@ -120,11 +120,16 @@ inline char* fewDecimalsFloatTextTo(char* out, float value) {
     const auto whole = static_cast<std::uint32_t>(magnitude);
     out = std::to_chars(out, out + 8, whole).ptr;
     *out++ = '.';
+    // The fraction's k digits, zeros in front, two at a time from the right.
     auto fraction = static_cast<std::uint32_t>(m - static_cast<std::int64_t>(whole) * power);
-    for (int i = decimals - 1; i >= 0; --i) {
-      out[i] = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
+    int i = decimals;
+    for (; i >= 2; i -= 2) {
+      const std::uint32_t pair = fraction % 100;
+      fraction /= 100;
+      out[i - 1] = static_cast<char>('0' + pair % 10);
+      out[i - 2] = static_cast<char>('0' + pair / 10);
     }
+    if (i == 1) out[0] = static_cast<char>('0' + fraction);
     return out + decimals;
   }
   return nullptr;
