@@ -1,6 +1,8 @@
 #include "actions.h"
 
-#include <cstring>
+#include <fmt/compile.h>
+#include <fmt/format.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,22 +13,19 @@
 namespace {
 
 // The coordinates line "X = {}, Y = {}, Z = {}", each coordinate written by
-// pluginsdk::floatText's rule: written once, field by field, straight into the one buffer the
-// logged string is made from.
+// pluginsdk::floatText's rule whatever fmt release is used; formatted once, with the format
+// compiled, into the string the line is logged as.
 std::string coordinatesLine(Vector at) {
+  char x[pluginsdk::kFloatTextSize];
+  char y[pluginsdk::kFloatTextSize];
+  char z[pluginsdk::kFloatTextSize];
+  const std::string_view xText(x, pluginsdk::floatTextTo(x, at.x));
+  const std::string_view yText(y, pluginsdk::floatTextTo(y, at.y));
+  const std::string_view zText(z, pluginsdk::floatTextTo(z, at.z));
   char line[3 * pluginsdk::kFloatTextSize + sizeof "X = , Y = , Z = "];
-  char* end = line;
-  const auto put = [&end](std::string_view text) {
-    std::memcpy(end, text.data(), text.size());
-    end += text.size();
-  };
-  put("X = ");
-  end = pluginsdk::floatTextTo(end, at.x);
-  put(", Y = ");
-  end = pluginsdk::floatTextTo(end, at.y);
-  put(", Z = ");
-  end = pluginsdk::floatTextTo(end, at.z);
-  return std::string(line, end);
+  const char* end =
+      fmt::format_to(line, FMT_COMPILE("X = {}, Y = {}, Z = {}"), xText, yText, zText);
+  return std::string(line, static_cast<std::size_t>(end - line));
 }
 
 }  // namespace
