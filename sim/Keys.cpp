@@ -1,7 +1,7 @@
 #include "Keys.h"
 
+#include <algorithm>
 #include <array>
-#include <unordered_set>
 
 namespace sim {
 
@@ -150,10 +150,15 @@ constexpr std::array<std::string_view, 127> kKeyNames = {
 
 std::span<const std::string_view> keyNames() { return kKeyNames; }
 
+// The same names in order, sorted when compiled: a lookup needs no table built at start-up.
+constexpr auto kSortedKeyNames = [] {
+  std::array<std::string_view, kKeyNames.size()> sorted = kKeyNames;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}();
+
 bool isKeyName(std::string_view name) {
-  // Checked for every bind the settings panel re-asserts each frame.
-  static const std::unordered_set<std::string_view> names(kKeyNames.begin(), kKeyNames.end());
-  return names.contains(name);
+  return std::binary_search(kSortedKeyNames.begin(), kSortedKeyNames.end(), name);
 }
 
 }  // namespace sim
