@@ -78,6 +78,9 @@ DynamicLibrary DynamicLibrary::open(const std::string& path) {
   // Dependencies of a library opened by its full path are looked for beside it first.
   HMODULE handle = LoadLibraryExW(nativePath(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 #else
+  // Every import is bound now, as Windows does: a library that needs a function no library
+  // defines is refused here, with the loader's reason, instead of ending the host at the first
+  // call. It costs a reload the lookups of all its imports, used or not.
   void* handle = dlopen(nativePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
 #endif
   if (handle == nullptr) throw Error(lastError(path));
