@@ -1,5 +1,6 @@
-# Turns the benchmark binary's JSON output (7 interleaved repetitions) into the report tables.
-# With --arg check 1 it yields only true or false: whether every target is met.
+# Turns the benchmark binary's JSON output (interleaved repetitions) into the report tables.
+# With --arg check 1 it yields only true or false: whether every target is met. A pair that was
+# not run (--benchmark_filter) shows as "not run" and is not met: a partial run proves nothing.
 
 # Per-repetition times of a benchmark, in repetition order: the CPU time of this process, or for
 # a child process the CPU time the benchmark measured for it (reported as manual time).
@@ -51,27 +52,35 @@ def counters($name):
 
 def frameMicros($name): times($name) | median / 1000;
 
+def ran($name): [times($name)[]] | length > 0;
+
 . as $run
 | [rows[] | . as [$what, $a, $b, $target]
-   | ($run | ratio($a; $b)) as $r
-   | { what: $what, median: $r.median, low: ($r.each | min), high: ($r.each | max),
-       target: $target, met: ($r.median <= $target) }] as $table
+   | if ($run | ran($a) and ran($b)) then
+       ($run | ratio($a; $b)) as $r
+       | { what: $what, median: $r.median, low: ($r.each | min), high: ($r.each | max),
+           target: $target, met: ($r.median <= $target) }
+     else { what: $what, target: $target, met: false } end] as $table
 | if $check == "1" then ($table | all(.met))
   else
     ("what" | pad(68)) + " ratio  spread        target  met?",
-    ($table[] | (.what | pad(68)) + " " + (.median | fmt3 | pad(6)) + " "
-                + ((.low | fmt3) + "-" + (.high | fmt3) | pad(13)) + " <= " + (.target | fmt2 | pad(5))
-                + " " + (if .met then "yes" else "NO" end)),
+    ($table[] | (.what | pad(68)) + " "
+                + if .median == null then "not run"
+                  else (.median | fmt3 | pad(6)) + " "
+                    + ((.low | fmt3) + "-" + (.high | fmt3) | pad(13)) + " <= "
+                    + (.target | fmt2 | pad(5)) + " " + (if .met then "yes" else "NO" end) end),
     "",
     ("allocations per call" | pad(40)) + " plug-in  host answers  host, other",
     (["BM_PanelFrame", "BM_WindowFrame", "BM_HostFrame_WithPlugin", "BM_ScorewarpCommand",
       "BM_ToggleCameraCommand"][] as $name
+     | select($run | ran($name))
      | ($run | counters($name)) as $c
      | ($name | pad(40)) + " " + ($c.allocs_plugin | count | pad(8)) + " "
        + ($c.allocs_host_answers | count | pad(13)) + " " + ($c.allocs_host_other | count)),
     "",
-    ($run | frameMicros("BM_HostFrame_WithPlugin")) as $with
-    | ($run | frameMicros("BM_HostFrame_Empty")) as $empty
-    | "a host frame with the plug-in: \($with | fmt2) us = \($with / 4166.67 * 100 | fmt2) % of a 240 Hz frame (4.17 ms);",
-      "the plug-in's part of it: \($with - $empty | fmt2) us = \(($with - $empty) / 4166.67 * 100 | fmt2) %"
+    (select($run | ran("BM_HostFrame_WithPlugin") and ran("BM_HostFrame_Empty"))
+     | ($run | frameMicros("BM_HostFrame_WithPlugin")) as $with
+     | ($run | frameMicros("BM_HostFrame_Empty")) as $empty
+     | "a host frame with the plug-in: \($with | fmt2) us = \($with / 4166.67 * 100 | fmt2) % of a 240 Hz frame (4.17 ms);",
+       "the plug-in's part of it: \($with - $empty | fmt2) us = \(($with - $empty) / 4166.67 * 100 | fmt2) %")
   end
