@@ -32,7 +32,7 @@ std::string besideExecutable(const std::string& fileName) {
   const std::u8string path = (folder / std::u8string(fileName.begin(), fileName.end())).u8string();
   return std::string(path.begin(), path.end());
 #else
-  // The executable's own path, read once at start-up; a path that does not fit is not used.
+  // The executable's own path; one that does not fit the buffer is not used.
   char self[4096];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof self) return fileName;

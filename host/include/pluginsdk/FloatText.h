@@ -15,13 +15,19 @@ inline constexpr std::size_t kFloatTextSize = 32;
 
 namespace detail {
 
+// 2^24: every whole number below it is a float, and every float at or above it is whole.
+inline constexpr float kWholeFloatLimit = 16777216.0f;
+
+// Copies `text` to `out` and returns the end of the copy.
+inline char* copyText(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
 // The general rule, for any finite value that is not a whole number below 2^24: the shortest
 // round-trip digits from std::to_chars, laid out in fixed or exponent notation.
 inline char* shortestFloatTextTo(char* out, float value) {
-  const auto put = [&out](std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    out += text.size();
-  };
+  const auto put = [&out](std::string_view text) { out = copyText(out, text); };
   // Shortest round-trip digits in exponent form: [-]d[.ddd]e(+|-)XX.
   char buffer[kFloatTextSize];
   const auto written =
@@ -86,7 +92,7 @@ inline char* shortestFloatTextTo(char* out, float value) {
 // above, and ties between two nearest numbers are left to the general rule.
 inline char* fewDecimalsFloatTextTo(char* out, float value) {
   const float magnitude = std::abs(value);
-  if (!(magnitude >= 0.001f && magnitude < 16777216.0f)) return nullptr;
+  if (!(magnitude >= 0.001f && magnitude < kWholeFloatLimit)) return nullptr;
   std::uint32_t bits = 0;
   std::memcpy(&bits, &magnitude, sizeof bits);
   if ((bits & 0x7fffffu) == 0) return nullptr;
@@ -143,19 +149,12 @@ inline char* fewDecimalsFloatTextTo(char* out, float value) {
 // notation otherwise (1.5e-05, 1e+16); "inf", "-inf", "nan". The same with every compiler and
 // fmt release; allocates nothing.
 inline char* floatTextTo(char* out, float value) {
-  if (std::isnan(value)) {
-    const std::string_view text = std::signbit(value) ? "-nan" : "nan";
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-  }
-  if (std::isinf(value)) {
-    const std::string_view text = value < 0 ? "-inf" : "inf";
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-  }
+  if (std::isnan(value)) return detail::copyText(out, std::signbit(value) ? "-nan" : "nan");
+  if (std::isinf(value)) return detail::copyText(out, value < 0 ? "-inf" : "inf");
   // A whole number below 2^24: every such number is a float, so its shortest digits are its
   // own (common for coordinates, and much quicker than the general case below).
-  if (std::abs(value) < 16777216.0f && value == static_cast<float>(static_cast<int>(value))) {
+  if (std::abs(value) < detail::kWholeFloatLimit &&
+      value == static_cast<float>(static_cast<int>(value))) {
     if (std::signbit(value)) *out++ = '-';
     out = std::to_chars(out, out + 8, std::abs(static_cast<int>(value))).ptr;
     *out++ = '.';
