@@ -39,7 +39,9 @@ run() {
   elif [[ $preset == windows ]]; then
     start_wine
     trap stop_wine EXIT
-    ctest --preset "$preset" -j2
+    # A test that fails is run once more: now and then wine ends a program it is starting with
+    # status 1 and no output at all, before any of our code runs. A real failure fails twice.
+    ctest --preset "$preset" -j2 --repeat until-pass:2
     stop_wine
     trap - EXIT
   else
