@@ -5,7 +5,9 @@ cmake_minimum_required(VERSION 3.25)
 # .err file.
 #
 # NAME.args, where there is one, holds more options, one per line, in which `\n` stands for a line
-# break (a -c line that holds one). @VERSION@ in NAME.out stands for the project's version.
+# break (a -c line that holds one). NAME.env, where there is one, holds VARIABLE=value lines set
+# in scorewarp-sim's environment (the hostile plug-in reads its faults from HOSTILE). @VERSION@
+# in NAME.out stands for the project's version.
 # Windows programs end lines with "\r\n"; the texts compared are the same on every platform.
 #
 #   cmake -DSIM=... [-DEMULATOR=a|b] -DSCENARIO=dir/NAME -DEXIT=N [-DPLUGIN=path] [-DOPTIONS=a,b]
@@ -25,6 +27,16 @@ if(EXISTS ${SCENARIO}.sim)
 endif()
 if(PLUGIN)
   list(APPEND command ${PLUGIN})
+endif()
+if(EXISTS ${SCENARIO}.env)
+  file(STRINGS ${SCENARIO}.env variables)
+  foreach(variable IN LISTS variables)
+    string(FIND "${variable}" "=" equals)
+    string(SUBSTRING "${variable}" 0 ${equals} key)
+    math(EXPR equals "${equals} + 1")
+    string(SUBSTRING "${variable}" ${equals} -1 value)
+    set(ENV{${key}} "${value}")
+  endforeach()
 endif()
 execute_process(COMMAND ${command}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
