@@ -13,10 +13,12 @@
 #include <csignal>
 #include <cstdlib>
 #else
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #endif
 
 // The sanitizers' own handlers report a crash better than ours: with them ours stay out.
@@ -38,7 +40,7 @@ namespace {
 // location changes only between console lines, never during a plug-in call.
 constexpr int kLevels = 64;
 // The report line before the crash's own words is cut at this many bytes.
-[[maybe_unused]] constexpr std::size_t kLineSize = 512;  // unused where sanitizers report crashes
+constexpr std::size_t kLineSize = 512;
 
 struct Running {
   const char* call;
@@ -50,6 +52,9 @@ Running running[kLevels];
 std::atomic<int> depth{0};
 std::string location;
 void (*crashFlush)() = nullptr;
+// The calling thread is one the plug-in started.
+thread_local bool pluginThread = false;
+ExitReport exitReport = nullptr;
 
 }  // namespace
 
@@ -67,9 +72,13 @@ void leaveCall() {
   depth.store(depth.load(std::memory_order_relaxed) - 1, std::memory_order_release);
 }
 
-namespace {
+bool inPluginCode() { return pluginThread || depth.load(std::memory_order_acquire) > 0; }
 
-#if !defined(SCOREWARP_SANITIZED)
+void markPluginThread() { pluginThread = true; }
+
+void setExitReport(ExitReport report) { exitReport = report; }
+
+namespace {
 
 // Writes `text` on standard error with nothing but the system call; safe in a signal handler.
 void writeError(const char* text, std::size_t size) {
@@ -86,37 +95,65 @@ void writeError(const char* text, std::size_t size) {
   }
 }
 
-// Writes as much of `text` as `room` still allows on standard error, and takes it from `room`.
-void writeWithin(std::size_t& room, std::string_view text) {
-  const std::size_t count = std::min(room, text.size());
-  writeError(text.data(), count);
-  room -= count;
+// A report line put together in place, cut short of kLineSize bytes and always NUL-ended: no
+// allocation, so that it can be written from a signal handler.
+struct ReportLine {
+  char text[kLineSize] = {};
+  std::size_t size = 0;
+
+  void add(std::string_view piece) {
+    const std::size_t count = std::min(piece.size(), kLineSize - 1 - size);
+    std::memcpy(text + size, piece.data(), count);
+    size += count;
+    text[size] = '\0';
+  }
+};
+
+// "the plug-in EVENT in CALL" or "the plug-in EVENT on a thread it started", with the line's
+// location before it when a plug-in call on the main thread is what ran.
+void describe(ReportLine& line, std::string_view event, std::string_view detail = {}) {
+  const int level = depth.load(std::memory_order_acquire);
+  if (!pluginThread && !location.empty()) {
+    line.add(location);
+    line.add(": ");
+  }
+  line.add("the plug-in ");
+  line.add(event);
+  line.add(detail);
+  if (pluginThread || level <= 0) {
+    line.add(" on a thread it started");
+    return;
+  }
+  const Running& call = running[std::min(level, kLevels) - 1];
+  line.add(" in ");
+  line.add({call.call, call.size});
 }
 
-// When a plug-in call is running: writes its report, ending with `what`, and ends the process
-// with kExitCrashed. Otherwise returns, for the system's default to follow.
-void reportCrash(const char* what) {
-  const int level = depth.load(std::memory_order_acquire);
-  if (level <= 0) return;
-  // A fault while flushing comes back here: the second time, the report goes out without it.
+// Writes out what the console still holds, once: a fault while flushing comes back here, and
+// the second time the report goes out without it.
+void flushOnce() {
   static volatile std::sig_atomic_t flushing = 0;
   if (crashFlush != nullptr && flushing == 0) {
     flushing = 1;
     crashFlush();
   }
-  const Running& call = running[std::min(level, kLevels) - 1];
-  std::size_t room = kLineSize;
-  writeWithin(room, "scorewarp-sim: ");
-  if (!location.empty()) {
-    writeWithin(room, location);
-    writeWithin(room, ": ");
-  }
-  writeWithin(room, "the plug-in crashed in ");
-  writeWithin(room, {call.call, call.size});
-  writeWithin(room, ": ");
+}
+
+#if !defined(SCOREWARP_SANITIZED)
+
+// When the plug-in's code is running: writes its report, ending with `what`, and ends the
+// process with kExitCrashed. Otherwise returns, for the system's default to follow.
+void reportCrash(const char* what) {
+  if (!inPluginCode()) return;
+  flushOnce();
+  ReportLine line;
+  line.add("scorewarp-sim: ");
+  describe(line, "crashed");
+  line.add(": ");
+  writeError(line.text, line.size);
   writeError(what, std::strlen(what));
   writeError("\n", 1);
-  _exit(kExitCrashed);
+  endProcess(kExitCrashed);
 }
 
 #if defined(_WIN32)
@@ -175,9 +212,43 @@ extern "C" void onFatalSignal(int number) {
 #endif
 #endif
 
+// The fallback where the C library's process ends cannot be taken over (Windows): the exit
+// handlers run, without the status.
+extern "C" void onExit() {
+  if (inPluginCode()) reportPluginExit("exit");
+}
+extern "C" void onQuickExit() {
+  if (inPluginCode()) reportPluginExit("quick_exit");
+}
+
 }  // namespace
 
+void endProcess(int status) {
+#if defined(_WIN32)
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  std::abort();  // not reached
+#else
+  // The system call itself: _exit may be the host's own hook, which would report again.
+  for (;;) syscall(SYS_exit_group, status);
+#endif
+}
+
+void reportPluginExit(const char* how) {
+  flushOnce();
+  ReportLine message;
+  describe(message, "called ", how);
+  if (exitReport != nullptr) exitReport(message.text);
+  ReportLine line;
+  line.add("scorewarp-sim: ");
+  line.add({message.text, message.size});
+  line.add("\n");
+  writeError(line.text, line.size);
+  endProcess(kExitCrashed);
+}
+
 void installCrashHandlers() {
+  std::atexit(onExit);
+  std::at_quick_exit(onQuickExit);
 #if !defined(SCOREWARP_SANITIZED)
 #if defined(_WIN32)
   SetUnhandledExceptionFilter(onUnhandledException);

@@ -27,6 +27,30 @@ void leaveCall();
 // and a fault inside it is reported without it.
 void setCrashFlush(void (*flush)());
 
+// The plug-in's code ended the process during a call, or on a thread it started: `how` says by
+// which function and with which status ("exit(0)", "quick_exit(4)", "_Exit(6)"). Flushes the
+// console as a crash report does, hands the report to the exit report (when one is set), else
+// writes "the plug-in called exit(0) in command NAME" on standard error, and ends the process
+// with kExitCrashed. Called by the hooks that take over the C library's process ends.
+[[noreturn]] void reportPluginExit(const char* how);
+
+// Who reports an end of the process by the plug-in instead of the default line: `report` gets
+// the message ("the plug-in called exit(0) in command NAME") and may end the process with a
+// status of its own (the in-process checks report it as a failed check); if it returns, the
+// default report follows. Null restores the default.
+using ExitReport = void (*)(const char* message);
+void setExitReport(ExitReport report);
+
+// True while the calling thread runs the plug-in's code: inside a plug-in call, or on a thread
+// the plug-in started.
+bool inPluginCode();
+// Marks the calling thread as one the plug-in started: a crash or an end of the process on it
+// is the plug-in's, whether or not a plug-in call is running elsewhere.
+void markPluginThread();
+
+// Ends the process with `status` at once, running nothing else: no exit handlers, no hooks.
+[[noreturn]] void endProcess(int status);
+
 // Installs the handlers that report a crash during a plug-in call: fatal signals on POSIX
 // systems, the unhandled exception filter and SIGABRT on Windows. A crash outside any plug-in
 // call is left to the system's default. Does nothing in a sanitizer build, whose own handlers

@@ -51,6 +51,8 @@ class DynamicLibrary {
 
   // Closes the library now; a no-op when it is not open.
   void close();
+  // Lets go of the library without closing it: it stays in memory until the process ends.
+  void keepMapped() { handle_ = nullptr; }
   bool isOpen() const { return handle_ != nullptr; }
 
  private:

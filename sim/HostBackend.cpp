@@ -111,7 +111,15 @@ void HostBackend::release(ObjectRef ref) {
 
 void HostBackend::log(const std::string& text) { console_.log(text); }
 
+bool HostBackend::refusedInTeardown(std::string_view call, std::string_view name) {
+  if (!tornDown_) return false;
+  console_.error(
+      fmt::format("{}: {} refused: the plug-in is being unloaded", call, pluginsdk::quoted(name)));
+  return true;
+}
+
 ObjectRef HostBackend::registerCvar(const pluginsdk::CVarDefinition& definition) {
+  if (refusedInTeardown("registerCvar", definition.name)) return {HandleKind::CVar, 0};
   Console::Variable* registered = console_.registerVariable(definition);
   if (registered == nullptr) {
     console_.error(fmt::format("registerCvar: the name {} is taken or not a name",
@@ -124,6 +132,7 @@ ObjectRef HostBackend::registerCvar(const pluginsdk::CVarDefinition& definition)
 
 void HostBackend::registerNotifier(const std::string& name, pluginsdk::NotifierHandler handler,
                                    const std::string& description, unsigned char /*permissions*/) {
+  if (refusedInTeardown("registerNotifier", name)) return;
   // The call's name is built once here, not at every run; the console copies what it runs
   // (a command may remove itself), and a copy of this costs a reference count.
   struct Guarded {
@@ -162,7 +171,7 @@ void HostBackend::executeCommand(const std::string& line, bool log) {
 
 void HostBackend::addOnValueChanged(ObjectRef cvar, pluginsdk::CVarChangedHandler handler) {
   const Entry* entry = find(cvar);
-  if (entry == nullptr) return;
+  if (entry == nullptr || refusedInTeardown("addOnValueChanged", entry->name)) return;
   std::string name = entry->name;
   std::string call = "change callback of " + name;
   console_.addChangeCallback(

@@ -27,7 +27,13 @@ class HostBackend : public pluginsdk::Backend {
     owner_ = owner;
     front_ = front != nullptr ? front : this;
     registeredVariables_.clear();
+    tornDown_ = false;
   }
+  // From now until the next setOwner the owner is being torn down (its onUnload has returned;
+  // deleteMe, its destructors and its library's destructors may still call in): a command,
+  // variable or change callback it registers now would outlive its code, so each is refused
+  // with an error naming the call.
+  void beginTeardown() { tornDown_ = true; }
   // Names of the variables registered through this backend since the owner was last set,
   // whether new or already known to the console; sorted.
   const std::set<std::string>& registeredVariables() const { return registeredVariables_; }
@@ -103,6 +109,9 @@ class HostBackend : public pluginsdk::Backend {
     }
   }
 
+  // True, after reporting it, when `call` registering `name` comes during a teardown.
+  bool refusedInTeardown(std::string_view call, std::string_view name);
+
   // A new handle of `kind` with one reference, its name and members empty and target 0. The
   // entry is valid until the next newEntry.
   Entry& newEntry(pluginsdk::HandleKind kind);
@@ -120,6 +129,7 @@ class HostBackend : public pluginsdk::Backend {
   Owner owner_ = kHostOwner;
   pluginsdk::Backend* front_ = this;
   int pluginLines_ = 0;
+  bool tornDown_ = false;
   // A handle's id is its generation (high 32 bits) and its slot's index + 1 (low 32 bits): never
   // 0, and never the id of a handle released before.
   std::vector<Entry> entries_;

@@ -182,7 +182,7 @@ void addBindCommands(Console& console) {
 void addPluginCommands(Simulator& simulator) {
   Console& console = simulator.console();
   auto replyLoaded = [&simulator, &console] {
-    const PluginInfo& info = simulator.library()->info();
+    const LoadedPlugin::RecordTexts& info = simulator.library()->info();
     console.reply(fmt::format("loaded {} {}", info.displayName, info.versionText));
   };
 

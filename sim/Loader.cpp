@@ -30,11 +30,25 @@ DynamicLibrary openPluginFile(const std::string& path) {
   if (!std::filesystem::is_regular_file(status)) {
     throw LoadError(path, "is not a regular file, not a library");
   }
+  // Opening it runs the library's constructors: the plug-in's code.
+  std::string refused;
+  DynamicLibrary library;
   try {
-    return DynamicLibrary::open(path);
-  } catch (const Error& e) {
-    throw LoadError(path, fmt::format("not a loadable library ({})", e.what()));
+    library = pluginCall(kLibraryConstructors, [&] {
+      try {
+        return DynamicLibrary::open(path);
+      } catch (const Error& e) {
+        refused = e.what();
+        return DynamicLibrary();
+      }
+    });
+  } catch (const PluginError& e) {
+    throw LoadError(path, fmt::format("{} failed: {}", e.call(), e.reason()));
   }
+  if (!library.isOpen()) {
+    throw LoadError(path, fmt::format("not a loadable library ({})", refused));
+  }
+  return library;
 }
 
 Exports resolveExports(const DynamicLibrary& library) {
@@ -87,9 +101,15 @@ std::string recordFault(const Exports& exports) {
     return fmt::format("the exports symbol is {} bytes, smaller than the {}-byte record", *size,
                        sizeof(PluginInfo));
   }
-  // Where the platform cannot say, the record and its texts are taken on trust.
+  // The record must lie in the image its factory lies in: the library's own, not another's
+  // nor an address outside every image (an absolute symbol). Where the platform cannot say,
+  // the record and its texts are taken on trust.
   const std::vector<DynamicLibrary::Region> image = DynamicLibrary::imageHolding(exports.info);
-  if (!image.empty() && regionHolding(image, exports.info, sizeof(PluginInfo)) == nullptr) {
+  const std::vector<DynamicLibrary::Region> own =
+      DynamicLibrary::imageHolding(reinterpret_cast<const void*>(exports.getPlugin));
+  const bool ownImage = own.empty() || (!image.empty() && image.front().begin == own.front().begin);
+  if (!ownImage ||
+      (!image.empty() && regionHolding(image, exports.info, sizeof(PluginInfo)) == nullptr)) {
     return "the exports symbol does not lie within the library";
   }
   const PluginInfo& info = *exports.info;
@@ -118,20 +138,26 @@ std::unique_ptr<LoadedPlugin> LoadedPlugin::open(const std::string& path) {
   if (std::string fault = recordFault(exports); !fault.empty()) {
     throw LoadError(path, std::move(fault));
   }
-  plugin->info_ = exports.info;
+  // The texts are copied now, as they were checked: the record is the plug-in's memory, which
+  // it may change or free while it is loaded.
+  plugin->info_ =
+      RecordTexts{exports.info->typeName, exports.info->displayName, exports.info->versionText};
   plugin->deleteMe_ = exports.deleteMe;
 
   try {
+    // Reading the answer and asking the instance for its interfaces read memory the plug-in
+    // gave: a crash there is the plug-in's, in getPlugin.
     pluginCall("getPlugin", [&] {
       std::shared_ptr<BakkesModPlugin>* shared = exports.getPlugin();
-      if (shared != nullptr) plugin->instance_ = *shared;
+      if (shared == nullptr || !*shared) return;
+      plugin->instance_ = *shared;
+      plugin->settings_ = dynamic_cast<PluginSettingsWindow*>(plugin->instance_.get());
+      plugin->window_ = dynamic_cast<PluginWindow*>(plugin->instance_.get());
     });
   } catch (const PluginError& e) {
     throw LoadError(path, fmt::format("{} failed: {}", e.call(), e.reason()));
   }
   if (!plugin->instance_) throw LoadError(path, "getPlugin returned no instance");
-  plugin->settings_ = dynamic_cast<PluginSettingsWindow*>(plugin->instance_.get());
-  plugin->window_ = dynamic_cast<PluginWindow*>(plugin->instance_.get());
   return plugin;
 }
 
@@ -143,25 +169,37 @@ LoadedPlugin::~LoadedPlugin() {
   }
 }
 
-void LoadedPlugin::close() {
-  if (!library_.isOpen()) return;
+void LoadedPlugin::release() {
   settings_ = nullptr;
   window_ = nullptr;
+  if (instance_ == nullptr) return;
   // The instance lives until both the host's copy and the library's own handle are gone; its
   // destructor is the plug-in's code too.
+  pluginCall("deleteMe", [this] {
+    instance_.reset();
+    if (deleteMe_ != nullptr) deleteMe_();
+  });
+}
+
+void LoadedPlugin::close(bool keepMapped) {
+  if (!library_.isOpen()) return;
   std::optional<PluginError> failure;
-  if (instance_ != nullptr) {
-    try {
-      pluginCall("deleteMe", [this] {
-        instance_.reset();
-        if (deleteMe_ != nullptr) deleteMe_();
-      });
-    } catch (const PluginError& e) {
-      failure = e;
-    }
+  try {
+    release();
+  } catch (const PluginError& e) {
+    failure = e;
   }
   instance_.reset();
-  library_.close();
+  if (keepMapped) {
+    // Code of the library may still run: it stays in memory for as long as the process does.
+    library_.keepMapped();
+  } else {
+    try {
+      pluginCall(kLibraryDestructors, [this] { library_.close(); });
+    } catch (const PluginError& e) {
+      if (!failure) failure = e;
+    }
+  }
   if (failure) throw *failure;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "DynamicLibrary.h"
 #include "Error.h"
@@ -22,9 +23,15 @@ class LoadError : public Error {
 
 // The steps of opening a plug-in library that the loader and the checks share.
 
+// The names under which the library's own constructors and destructors are reported, as the
+// calls into the plug-in that they are.
+inline constexpr std::string_view kLibraryConstructors = "library constructors";
+inline constexpr std::string_view kLibraryDestructors = "library destructors";
+
 // Opens the plug-in library file as the host does, all references bound now. Throws LoadError
 // when there is no such file, it is a directory or any other file that is not a regular one
-// (a FIFO, a device: opening one could block or read for ever), or the platform cannot load it.
+// (a FIFO, a device: opening one could block or read for ever), the platform cannot load it, or
+// its constructors threw.
 DynamicLibrary openPluginFile(const std::string& path);
 // The three exports a host resolves by name; null where one is missing. They live as long as
 // the library stays open.
@@ -63,12 +70,25 @@ class LoadedPlugin {
   void start(std::shared_ptr<CVarManagerWrapper> console, std::shared_ptr<GameWrapper> game);
   // Throws PluginError when onUnload throws.
   void stop();
-  // Always closes the library; then throws PluginError when deleteMe or the instance's
-  // destructor threw. A no-op once closed.
-  void close();
+  // Drops the host's copy of the instance and calls deleteMe, the library's code staying in
+  // memory; throws PluginError when deleteMe or the instance's destructor threw. A no-op once
+  // done.
+  void release();
+  // Releases the instance when that is not done yet, and always closes the library, unless
+  // `keepMapped` asks to leave it in memory (a thread of the plug-in still runs its code); then
+  // throws PluginError when deleteMe, the instance's destructor or the library's destructors threw.
+  // A no-op once closed.
+  void close(bool keepMapped = false);
+
+  // The record's texts, copied when the library was opened and checked.
+  struct RecordTexts {
+    std::string typeName;
+    std::string displayName;
+    std::string versionText;
+  };
 
   const std::string& path() const { return path_; }
-  const PluginInfo& info() const { return *info_; }
+  const RecordTexts& info() const { return info_; }
   BakkesModPlugin& plugin() const { return *instance_; }
   // The plug-in's other two interfaces, when its class has them.
   PluginSettingsWindow* settings() const { return settings_; }
@@ -79,7 +99,7 @@ class LoadedPlugin {
 
   std::string path_;
   DynamicLibrary library_;
-  const PluginInfo* info_ = nullptr;
+  RecordTexts info_;
   PluginTeardown deleteMe_ = nullptr;
   std::shared_ptr<BakkesModPlugin> instance_;
   PluginSettingsWindow* settings_ = nullptr;

@@ -1,12 +1,14 @@
 #include "Simulator.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <exception>
 #include <set>
 
 #include "HostCommands.h"
 #include "PluginCall.h"
+#include "PluginThreads.h"
 #include "view/View.h"
 
 namespace sim {
@@ -44,6 +46,8 @@ void Simulator::load(const std::string& path) {
     throw PlainError(
         fmt::format("plug-in \"{}\" is already loaded; unload it first", library_->path()));
   }
+  // Threads its library starts from here on, from its constructors on, are this load's.
+  setPluginThreadOwner(loads_ + 1);
   try {
     library_ = LoadedPlugin::open(path);
   } catch (const LoadError& e) {
@@ -82,15 +86,32 @@ bool Simulator::unload() {
   } catch (const PluginError& e) {
     report(e);
   }
-  // No handler of the plug-in may run once its instance is gone.
+  // No handler of the plug-in may run once its instance is gone, and none it registers from
+  // now on would be removed.
+  backend_.beginTeardown();
   console_.removeCommands(loads_);
   console_.removeChangeCallbacks(loads_);
   try {
-    library_->close();
+    library_->release();
+  } catch (const PluginError& e) {
+    report(e);
+  }
+  // A thread of the plug-in that still runs would run unmapped code: the library stays.
+  const std::vector<std::string> threads = runningPluginThreads(loads_);
+  if (!threads.empty()) {
+    console_.err() << fmt::format(
+        "scorewarp-sim: warning: plug-in \"{}\" left {} thread(s) running ({}); its library "
+        "stays in memory\n",
+        pluginsdk::escaped(path), threads.size(),
+        pluginsdk::escaped(fmt::format("{}", fmt::join(threads, ", "))));
+  }
+  try {
+    library_->close(!threads.empty());
   } catch (const PluginError& e) {
     report(e);
   }
   library_.reset();
+  setPluginThreadOwner(0);
 
   // Whatever the plug-in still holds now outlives it: tell its developer.
   lastUnload_ = {backend_.liveReferences(),

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// The threads the plug-in's code started, while they run. Threads are counted where the host
+// can take over thread creation (the Linux executable: ProcessHooks.cpp); elsewhere none is.
+
+// Which load of the plug-in threads started from now on belong to; 0 between loads.
+void setPluginThreadOwner(int owner);
+int pluginThreadOwner();
+
+// Notes a thread of load `owner` as running, before it is started, so that no unload can miss
+// it; returns its number. The starting thread forgets it again when it could not be started.
+int notePluginThread(int owner);
+void forgetPluginThread(int number);
+
+// The thread noted as `number`, running from its first to its last step: it tells its system
+// id while it runs and is forgotten when it ends (the object lives on that thread).
+class RunningPluginThread {
+ public:
+  explicit RunningPluginThread(int number);
+  ~RunningPluginThread();
+  RunningPluginThread(const RunningPluginThread&) = delete;
+  RunningPluginThread& operator=(const RunningPluginThread&) = delete;
+
+ private:
+  int number_;
+};
+
+// The threads of load `owner` still running, each as "ID (NAME)", NAME being the name the
+// system knows it by ("starting" for one that has not taken its first step yet).
+std::vector<std::string> runningPluginThreads(int owner);
+
+}  // namespace sim
