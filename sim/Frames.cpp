@@ -49,8 +49,12 @@ void Frames::draw(LoadedPlugin* plugin, int count, HostDrawing* host) {
     const DrawingStacks before = DrawingStacks::current();
     guarded(what, call);
     const StackRepair repair = repairStacks(before);
-    if (!repair.balanced() && failure.empty())
-      failure = fmt::format("plug-in {} {}", what, describe(repair));
+    // A call that threw after pushing is reported once, with what it left open; one skipped
+    // after an earlier failure left everything balanced.
+    if (!repair.balanced()) {
+      failure = failure.empty() ? fmt::format("plug-in {} {}", what, describe(repair))
+                                : fmt::format("{}; it also {}", failure, describe(repair));
+    }
     return repair.windowsEnded == 0;
   };
 
@@ -79,9 +83,16 @@ void Frames::draw(LoadedPlugin* plugin, int count, HostDrawing* host) {
   };
 
   for (int i = 0; i < count; ++i) {
-    drawing_ = true;
+    // Whichever way the frame ends, even by an exception no handler here expected, the next one
+    // can be drawn.
+    struct Drawing {
+      bool& flag;
+      explicit Drawing(bool& drawing) : flag(drawing) { flag = true; }
+      ~Drawing() { flag = false; }
+      Drawing(const Drawing&) = delete;
+      Drawing& operator=(const Drawing&) = delete;
+    } drawing(drawing_);
     UiFrameResult result = driver_->frame(drawFrame);
-    drawing_ = false;
     for (const std::string& error : result.errors) console_.error(error);
     if (!failure.empty()) {
       console_.error(failure);

@@ -20,19 +20,43 @@ namespace sim {
 
 namespace {
 
-// The name of the type of the exception being handled, as the source spells it; empty where
-// the runtime cannot say.
+// The name of `type` as the source spells it, where the runtime can demangle it.
+std::string typeName(const std::type_info& type) {
+#if defined(__GLIBCXX__)
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  if (status == 0 && demangled) return demangled.get();
+#endif
+  const char* name = type.name();
+  return name != nullptr ? name : "";
+}
+
+// The name of the type of the exception being handled; empty where the runtime cannot say.
 std::string currentExceptionType() {
 #if defined(__GLIBCXX__)
   const std::type_info* type = abi::__cxa_current_exception_type();
-  if (type == nullptr) return {};
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(
-      abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(type->name());
+  return type != nullptr ? typeName(*type) : std::string();
 #else
   return {};
 #endif
+}
+
+// What the exception being handled says. A std::exception whose what() is null or empty is
+// named by its type instead.
+std::string describeCurrent() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    const char* what = e.what();
+    if (what != nullptr && *what != '\0') return what;
+    return "it threw " + typeName(typeid(e)) + " with no message";
+  } catch (...) {
+    const std::string type = currentExceptionType();
+    return type.empty() ? "it threw an exception" : "it threw an exception of type " + type;
+  }
 }
 
 }  // namespace
@@ -44,16 +68,17 @@ PluginError::PluginError(std::string_view call, std::string reason)
 
 namespace detail {
 
-std::string currentFailure() {
+std::string currentFailure() noexcept {
+  // Describing the failure may fail in turn (a text that cannot be copied for want of memory):
+  // the call still gets a message.
   try {
-    throw;
-  } catch (const std::bad_alloc&) {
-    return "out of memory";
-  } catch (const std::exception& e) {
-    return e.what();
+    return describeCurrent();
   } catch (...) {
-    const std::string type = currentExceptionType();
-    return type.empty() ? "it threw an exception" : "it threw an exception of type " + type;
+  }
+  try {
+    return "it threw an exception that could not be described";
+  } catch (...) {
+    return {};
   }
 }
 

@@ -23,8 +23,10 @@ class PluginError : public PlainError {
 };
 
 namespace detail {
-// What the exception being handled says, for a message.
-std::string currentFailure();
+// What the exception being handled says, for a message: its what(), or, where that is null or
+// empty, "it threw TYPE with no message"; for an exception of no std::exception type, "it threw
+// an exception of type TYPE". Never throws: a failure while describing it still gives a text.
+std::string currentFailure() noexcept;
 // Marks the plug-in call `call` as running for the crash report, until destroyed.
 class RunningCall {
  public:

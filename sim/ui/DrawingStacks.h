@@ -3,26 +3,43 @@
 #include <string>
 #include <vector>
 
+struct ImGuiTabBar;
+
 namespace sim {
 
-// The sizes of the current Dear ImGui context's stacks that a plug-in's drawing call must leave
-// as it found them: windows begun, and, in the current window, IDs, style variables, colours,
-// fonts and groups pushed. Taken by the host right before each plug-in drawing call.
+// The depth of every stack of the current Dear ImGui context that a plug-in's drawing call must
+// leave as it found it: the stacks Dear ImGui itself checks when a window ends (its
+// ImGuiStackSizes) and those its error recovery closes (tables, tab bars, tree nodes), and the
+// windows begun. Taken by the host, with its own Dear ImGui copy, right before each plug-in
+// drawing call.
 struct DrawingStacks {
+  // Windows begun, popups, child windows and tooltips included.
   int windows = 0;
+  // In the current window.
   int ids = 0;
+  int treeNodes = 0;
+  // In the context, bound to the window they were opened in.
+  int tables = 0;
+  int tabBars = 0;
+  ImGuiTabBar* tabBar = nullptr;
+  int groups = 0;
+  // In the context.
+  int disabled = 0;
+  int itemFlags = 0;
+  int focusScopes = 0;
   int styleVars = 0;
   int colors = 0;
   int fonts = 0;
-  int groups = 0;
 
-  // The sizes in the current context (the host's); a frame must be under way.
+  // The depths in the current context (the host's); a frame must be under way.
   static DrawingStacks current();
+  bool operator==(const DrawingStacks&) const = default;
 };
 
 // What repairStacks found and mended.
 struct StackRepair {
-  // One phrase per stack left too deep, e.g. "1 window open", "2 style variables pushed".
+  // One phrase per stack left too deep, in the order they were closed, e.g. "1 window open",
+  // "1 tab bar open", "2 style variables pushed".
   std::vector<std::string> leftOpen;
   // Windows ended that the call had not begun (the host's own): the host must not end them
   // again.
@@ -32,9 +49,13 @@ struct StackRepair {
 };
 
 // Brings the current context's stacks back to `before`, taken before the plug-in's drawing
-// call, with Dear ImGui's own recovery (windows left open are ended, with whatever was pushed
-// in them; then what was pushed in the window the call started in is popped). Stacks the call
-// left shallower than it found them other than windows cannot be refilled and are left.
+// call. Windows left open are ended after Dear ImGui's own recovery has closed what was opened
+// in them; then, in the window the call started in, each stack is closed or popped back to its
+// depth in `before`, innermost kinds first (tables, tab bars, tree nodes, groups, IDs, disabled
+// blocks, colours, item flags, style variables, focus scopes, fonts), as Dear ImGui's recovery
+// does. Nothing the host had open before the call is closed. Stacks the call left shallower than
+// it found them cannot be refilled and are left. Layouts Dear ImGui closes when the window ends
+// (columns, clip rectangles) are not stacks here.
 StackRepair repairStacks(const DrawingStacks& before);
 
 // What a repair mended, as the words after the call's name: "left 1 window open, 1 style
