@@ -217,9 +217,13 @@ extern "C" void onFatalSignal(int number) {
 extern "C" void onExit() {
   if (inPluginCode()) reportPluginExit("exit");
 }
+// mingw-w64's C runtime has quick_exit only on the UCRT.
+#if !defined(_WIN32) || defined(_UCRT)
+#define SCOREWARP_HAVE_QUICK_EXIT 1
 extern "C" void onQuickExit() {
   if (inPluginCode()) reportPluginExit("quick_exit");
 }
+#endif
 
 }  // namespace
 
@@ -248,7 +252,9 @@ void reportPluginExit(const char* how) {
 
 void installCrashHandlers() {
   std::atexit(onExit);
+#if defined(SCOREWARP_HAVE_QUICK_EXIT)
   std::at_quick_exit(onQuickExit);
+#endif
 #if !defined(SCOREWARP_SANITIZED)
 #if defined(_WIN32)
   SetUnhandledExceptionFilter(onUnhandledException);
