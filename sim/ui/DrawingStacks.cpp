@@ -75,7 +75,7 @@ void closeInWindow(const DrawingStacks& before, int (&closed)[5]) {
       before.ids, [&] { return window->IDStack.Size; }, [] { ImGui::PopID(); });
 }
 
-// The context's own stacks: disabled blocks, colours, item flags, style variables, focus
+// The context's own stacks: disabled blocks, item flags, colours, style variables, focus
 // scopes and fonts. One count per stack, in that order.
 void closeInContext(const DrawingStacks& before, int (&closed)[6]) {
   ImGuiContext& g = *GImGui;
@@ -84,7 +84,7 @@ void closeInContext(const DrawingStacks& before, int (&closed)[6]) {
   // alpha back only when the flags it uncovers are no longer disabled: the item flags pushed
   // above the open blocks go first, then the blocks, then the item flags pushed below them.
   const int blocks = g.DisabledStackSize - before.disabled;
-  closed[2] =
+  closed[1] =
       closeDownTo(before.itemFlags + (blocks > 0 ? blocks : 0), itemFlags, ImGui::PopItemFlag);
   closed[0] = closeDownTo(
       before.disabled, [&] { return static_cast<int>(g.DisabledStackSize); },
@@ -95,8 +95,8 @@ void closeInContext(const DrawingStacks& before, int (&closed)[6]) {
           --g.DisabledStackSize;
         }
       });
-  closed[2] += closeDownTo(before.itemFlags, itemFlags, ImGui::PopItemFlag);
-  closed[1] = closeDownTo(
+  closed[1] += closeDownTo(before.itemFlags, itemFlags, ImGui::PopItemFlag);
+  closed[2] = closeDownTo(
       before.colors, [&] { return g.ColorStack.Size; }, [] { ImGui::PopStyleColor(); });
   closed[3] = closeDownTo(
       before.styleVars, [&] { return g.StyleVarStack.Size; }, [] { ImGui::PopStyleVar(); });
@@ -197,8 +197,8 @@ StackRepair repairStacks(const DrawingStacks& before) {
   count(open, inWindow[3], "group open", "groups open");
   count(open, inWindow[4], "ID pushed", "IDs pushed");
   count(open, inContext[0], "disabled block open", "disabled blocks open");
-  count(open, inContext[1], "colour pushed", "colours pushed");
-  count(open, inContext[2], "item flag pushed", "item flags pushed");
+  count(open, inContext[1], "item flag pushed", "item flags pushed");
+  count(open, inContext[2], "colour pushed", "colours pushed");
   count(open, inContext[3], "style variable pushed", "style variables pushed");
   count(open, inContext[4], "focus scope pushed", "focus scopes pushed");
   count(open, inContext[5], "font pushed", "fonts pushed");

@@ -49,13 +49,12 @@ struct StackRepair {
 };
 
 // Brings the current context's stacks back to `before`, taken before the plug-in's drawing
-// call. Windows left open are ended after Dear ImGui's own recovery has closed what was opened
-// in them; then, in the window the call started in, each stack is closed or popped back to its
-// depth in `before`, innermost kinds first (tables, tab bars, tree nodes, groups, IDs, disabled
-// blocks, colours, item flags, style variables, focus scopes, fonts), as Dear ImGui's recovery
-// does. Nothing the host had open before the call is closed. Stacks the call left shallower than
-// it found them cannot be refilled and are left. Layouts Dear ImGui closes when the window ends
-// (columns, clip rectangles) are not stacks here.
+// call. Windows left open are ended, each once what was opened in it is closed; then, in the
+// window the call started in, each stack is closed or popped back to its depth in `before`,
+// innermost kinds first (tables, tab bars, tree nodes, groups, IDs, disabled blocks, item flags,
+// colours, style variables, focus scopes, fonts). Nothing the host had open before the call is
+// closed. Stacks the call left shallower than it found them cannot be refilled and are left.
+// Layouts Dear ImGui closes when the window ends (columns, clip rectangles) are not stacks here.
 StackRepair repairStacks(const DrawingStacks& before);
 
 // What a repair mended, as the words after the call's name: "left 1 window open, 1 style

@@ -117,8 +117,8 @@ TEST(DrawingStacks, EveryStackACallLeavesOpenIsClosedAndNamed) {
          ImGui::TreePush("node");
          ImGui::PushStyleColor(ImGuiCol_Text, 0xff00ff00u);
        },
-       "left 1 tab bar open, 1 tree node open, 1 group open, 1 disabled block open, 1 colour "
-       "pushed, 2 item flags pushed, 1 focus scope pushed"},
+       "left 1 tab bar open, 1 tree node open, 1 group open, 1 disabled block open, 2 item "
+       "flags pushed, 1 colour pushed, 1 focus scope pushed"},
       // Layouts that end with the window they are in are the window's to close.
       {"columns", [] { ImGui::Columns(2, "columns"); }, ""},
       {"clip rectangle", [] { ImGui::PushClipRect(ImVec2(0, 0), ImVec2(10, 10), true); }, ""},
