@@ -42,6 +42,7 @@ void Console::reply(std::string_view text) { out_ << "sim: " << pluginsdk::escap
 
 void Console::error(std::string_view text) {
   failed_ = true;
+  ++errors_;
   out_ << std::flush;
   err_ << "scorewarp-sim: ";
   if (!location_.empty()) err_ << pluginsdk::escaped(location_) << ": ";

@@ -63,6 +63,9 @@ class Console {
   // the line being run counts as failed. Called by the
   // line runner for what a command threw, and by the host where a plug-in's call is refused.
   void error(std::string_view text);
+  // How many errors error() has printed since the console was made, those printed outside any
+  // line (while the plug-in loads or unloads at the end of the run) included.
+  int errorCount() const { return errors_; }
   // Where the line being run comes from ("demo.sim:12"), put in front of error messages.
   // A crash in the plug-in's code names it too.
   void setLocation(std::string location);
@@ -142,6 +145,7 @@ class Console {
   // The bind removed last, kept for a setBind of the same key.
   std::map<std::string, std::string>::node_type removedBind_;
   bool failed_ = false;
+  int errors_ = 0;
   int depth_ = 0;
 };
 

@@ -16,7 +16,8 @@ std::filesystem::path historyFile();
 
 // Creates the folders of `file` and the file itself when they are missing, so that lines can
 // be appended to it. Returns why it cannot, naming the file, or nothing when the file is ready:
-// a history that cannot be kept is a warning, never a failure of the session.
+// a history that cannot be kept is a warning, never a failure of the session. A `file` that is
+// not a regular file (a FIFO, a device, a folder) is refused without being opened for long.
 std::string prepareHistoryFile(const std::filesystem::path& file);
 
 }  // namespace sim

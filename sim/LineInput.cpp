@@ -7,6 +7,11 @@
 #include <iostream>
 #include <istream>
 #include <string>
+#include <system_error>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace sim {
 
@@ -58,5 +63,25 @@ LineInput::Result LineInput::next(std::string& line) {
   }
   return Result::End;
 }
+
+#if !defined(_WIN32)
+DescriptorBuffer::~DescriptorBuffer() { close(fd_); }
+
+DescriptorBuffer::int_type DescriptorBuffer::underflow() {
+  for (;;) {
+    const ssize_t got = read(fd_, buffer_, sizeof buffer_);
+    if (got > 0) {
+      setg(buffer_, buffer_, buffer_ + got);
+      return traits_type::to_int_type(buffer_[0]);
+    }
+    if (got == 0) return traits_type::eof();
+    if (errno == EINTR) continue;
+    const int error = errno;
+    std::ios_base::failure failure("cannot read", std::error_code(error, std::generic_category()));
+    errno = error;
+    throw failure;
+  }
+}
+#endif
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <streambuf>
 #include <string>
 
 namespace sim {
@@ -33,5 +34,28 @@ class LineInput {
   bool skipping_ = false;
   int error_ = 0;
 };
+
+#if !defined(_WIN32)
+// A script file read straight from its descriptor, which a stop signal can then end a read of
+// when the script waits for input (a FIFO, a terminal): see StopEndsReadOf of Platform.h. A
+// read that fails throws std::ios_base::failure with errno set, as a file stream's buffer does.
+class DescriptorBuffer : public std::streambuf {
+ public:
+  // Takes `fd`, which it closes.
+  explicit DescriptorBuffer(int fd) : fd_(fd) {}
+  ~DescriptorBuffer() override;
+  DescriptorBuffer(const DescriptorBuffer&) = delete;
+  DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+  int fd() const { return fd_; }
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  int fd_;
+  char buffer_[1 << 16];
+};
+#endif
 
 }  // namespace sim

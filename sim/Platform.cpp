@@ -1,6 +1,8 @@
 #include "Platform.h"
 
+#include <csignal>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #if defined(_WIN32)
@@ -10,7 +12,12 @@
 
 #include <filesystem>
 #else
+#include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #endif
 
 namespace sim {
@@ -40,6 +47,114 @@ std::string besideExecutable(const std::string& fileName) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return fileName;
   return std::string(path.substr(0, slash + 1)) + fileName;
+#endif
+}
+
+#if !defined(_WIN32)
+namespace {
+
+// Written by the signal handlers, on whichever thread the signal lands: lock-free atomics are
+// safe to touch there.
+std::atomic<int> gStopSignal{0};
+std::atomic<int> gReadFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+int gNullInput = -1;  // /dev/null for reading, put in the place of gReadFd by a stop
+pthread_t gMainThread;
+
+// Ends the read of gReadFd, waiting or to come: its next read() finds the end of /dev/null.
+void endRead() {
+  const int fd = gReadFd.load();
+  if (fd >= 0 && gNullInput >= 0) dup2(gNullInput, fd);
+}
+
+extern "C" void onStopSignal(int signal) {
+  const int saved = errno;
+  int none = 0;
+  gStopSignal.compare_exchange_strong(none, signal);
+  endRead();
+  // The main thread is the one that waits for input: a signal that landed on a thread the
+  // plug-in started is passed on, so that a wait of the main thread ends too.
+  if (!pthread_equal(pthread_self(), gMainThread)) pthread_kill(gMainThread, signal);
+  errno = saved;
+}
+
+extern "C" void onBrokenPipe(int) {}
+
+// SA_RESTART: a read or write the signal interrupts carries on; a read that must end finds
+// /dev/null in its descriptor's place (endRead).
+void catchSignal(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+#endif
+
+void reserveStandardStreams() {
+#if !defined(_WIN32)
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number: `fd` itself, as the lower ones are open by now.
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+#endif
+}
+
+void catchBrokenPipe() {
+#if !defined(_WIN32)
+  catchSignal(SIGPIPE, onBrokenPipe);
+#endif
+}
+
+void catchStopSignals() {
+#if !defined(_WIN32)
+  gMainThread = pthread_self();
+  if (gNullInput < 0) gNullInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) catchSignal(signal, onStopSignal);
+#endif
+}
+
+int stopSignal() {
+#if !defined(_WIN32)
+  return gStopSignal.load();
+#else
+  return 0;
+#endif
+}
+
+std::string signalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+#if !defined(_WIN32)
+    case SIGHUP:
+      return "SIGHUP";
+#endif
+    default:
+      return "signal " + std::to_string(signal);
+  }
+}
+
+StopEndsReadOf::StopEndsReadOf([[maybe_unused]] int fd) {
+#if !defined(_WIN32)
+  gReadFd.store(fd);
+  // A stop that came before the descriptor was named ends the read as well.
+  if (gStopSignal.load() != 0) endRead();
+#endif
+}
+
+StopEndsReadOf::~StopEndsReadOf() {
+#if !defined(_WIN32)
+  gReadFd.store(-1);
 #endif
 }
 

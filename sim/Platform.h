@@ -11,4 +11,43 @@ std::string besideExecutable(const std::string& fileName);
 // True when standard input is a terminal (the command line then starts the interactive prompt).
 bool standardInputIsTerminal();
 
+// ---- The process's standard streams and the signals that end a run (POSIX; on Windows these
+// do nothing and no signal is caught).
+
+// Takes the numbers 0, 1 and 2 of standard streams the program was started without, so that
+// no file the host (or the plug-in) opens later becomes standard output and receives the
+// console. Each is /dev/null opened the other way round: a closed standard output or error
+// stays one that every write fails on, and a closed standard input one that every read fails
+// on, as before. Called first thing in main.
+void reserveStandardStreams();
+
+// A write to a pipe nobody reads fails (EPIPE) instead of ending the process with SIGPIPE, so
+// that the run can report it with its own status. Programs the plug-in starts get the default
+// back: the signal is caught by a handler that does nothing, not ignored.
+void catchBrokenPipe();
+
+// From this call on, SIGINT, SIGTERM and SIGHUP no longer end the process: the first one is
+// recorded for stopSignal() and ends a read the line runner is waiting in (see
+// StopEndsReadOf); the runner stops, the plug-in is unloaded and the program exits with
+// 128 + the signal's number. Everything else the process waits in goes on.
+void catchStopSignals();
+
+// The signal that asked the run to stop; 0 while none has come.
+int stopSignal();
+
+// The signal's name, "SIGINT", "SIGTERM" or "SIGHUP"; "signal N" for another.
+std::string signalName(int signal);
+
+// While one lives, a stop signal also ends a read of descriptor `fd`, whether it is waiting
+// already or about to start: the handler puts /dev/null in the descriptor's place, whose read
+// ends at once. Whoever reads checks stopSignal() after the read to tell that end from the
+// input's own. One at a time.
+class StopEndsReadOf {
+ public:
+  explicit StopEndsReadOf(int fd);
+  ~StopEndsReadOf();
+  StopEndsReadOf(const StopEndsReadOf&) = delete;
+  StopEndsReadOf& operator=(const StopEndsReadOf&) = delete;
+};
+
 }  // namespace sim

@@ -5,6 +5,7 @@
 
 #include "Completion.h"
 #include "LineReader.h"
+#include "Platform.h"
 #include "Simulator.h"
 #include "Terminal.h"
 
@@ -28,11 +29,12 @@ void runPrompt(Simulator& simulator) {
     simulator.console().out().flush();
     // Ctrl-D ends the session as quit does.
     const LineReader::Input input = reader.read(kPrompt);
-    if (input.kind == LineReader::Input::End) return;
+    // A signal that stops the run (SIGTERM, SIGHUP) ends the session as Ctrl-D does.
+    if (input.kind == LineReader::Input::End || stopSignal() != 0) return;
     if (input.kind == LineReader::Input::Interrupted) continue;
     const std::string& line = input.text;
     simulator.runLine(line);
-    if (simulator.quitRequested()) return;
+    if (simulator.quitRequested() || stopSignal() != 0) return;
     // A Ctrl-C while the line ran has nothing left to abandon.
     InterruptCatcher::interrupted();
   }

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "Platform.h"
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -100,10 +102,12 @@ Wait waitForInput(int fd) {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGWINCH);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
   sigprocmask(SIG_BLOCK, &signals, &during);
   Wait result = Wait::Failed;
   for (;;) {
-    if (takeFlag(gInterrupted)) {
+    if (takeFlag(gInterrupted) || stopSignal() != 0) {
       result = Wait::Interrupted;
       break;
     }

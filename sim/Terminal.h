@@ -27,12 +27,14 @@ class InterruptCatcher {
 #ifndef _WIN32
 enum class Wait {
   Ready,        // the file has input to read
-  Interrupted,  // Ctrl-C, during the wait or since the last one
+  Interrupted,  // Ctrl-C, during the wait or since the last one; or a signal that stops the
+                // run (stopSignal() of Platform.h), which ends every wait after it
   Resized,      // the terminal changed size
   Failed,       // the file cannot be waited on
 };
-// Waits until `fd` has input to read, or until a signal an InterruptCatcher records arrives;
-// a Ctrl-C that came before the call ends it at once, so none is lost between two waits.
+// Waits until `fd` has input to read, or until a signal an InterruptCatcher records or one that
+// stops the run arrives; one that came before the call ends it at once, so none is lost
+// between two waits.
 Wait waitForInput(int fd);
 #endif
 

@@ -9,6 +9,9 @@
 #include "Platform.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file: one opened now must not become a standard stream.
+  sim::reserveStandardStreams();
+  sim::catchBrokenPipe();
   sim::installCrashHandlers();
   sim::setCrashFlush([] { std::cout.flush(); });
   try {

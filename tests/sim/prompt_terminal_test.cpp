@@ -1,13 +1,16 @@
 // scorewarp-sim at its interactive prompt, on a pseudo-terminal this test opens: completion,
-// history kept between sessions, Ctrl-C, and standard output kept for the console alone.
+// history kept between sessions, Ctrl-C and signals that stop the run, the session's status,
+// and standard output kept for the console alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,10 +29,12 @@ constexpr std::string_view kCtrlC = "\x03";
 constexpr std::string_view kCtrlD = "\x04";
 
 // scorewarp-sim with the pseudo-terminal as its standard input, output and error (or output
-// to `stdoutFile` when one is given), its history under `stateHome`.
+// to `stdoutFile` when one is given), its history under `stateHome`. With `hostileFaults` it
+// loads the hostile plug-in, which does those faults (its HOSTILE variable).
 class Session {
  public:
-  explicit Session(const fs::path& stateHome, const fs::path& stdoutFile = {}) {
+  explicit Session(const fs::path& stateHome, const fs::path& stdoutFile = {},
+                   const char* hostileFaults = nullptr) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
       ADD_FAILURE() << "cannot open a pseudo-terminal";
@@ -53,6 +58,10 @@ class Session {
       setenv("HOME", stateHome.c_str(), 1);
       setenv("TERM", "xterm", 1);
       setenv("INPUTRC", "/dev/null", 1);  // the user's key bindings are not the test's
+      if (hostileFaults != nullptr) {
+        setenv("HOSTILE", hostileFaults, 1);
+        execl(SCOREWARP_SIM, SCOREWARP_SIM, HOSTILE_PLUGIN, static_cast<char*>(nullptr));
+      }
       execl(SCOREWARP_SIM, SCOREWARP_SIM, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -66,6 +75,8 @@ class Session {
     }
     if (master_ >= 0) close(master_);
   }
+
+  void signal(int number) { kill(child_, number); }
 
   void type(std::string_view keys) {
     ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -159,6 +170,23 @@ TEST_F(PromptTerminalTest, RemembersLinesOfEarlierSessions) {
   second.type(std::string(kUp) + "\r");
   EXPECT_TRUE(second.waitFor("sim: remembered")) << "the earlier session's line is not recalled";
 }
+
+// Opening a FIFO to append to it would wait for a reader before the first prompt.
+TEST_F(PromptTerminalTest, AHistoryFileThatIsNotARegularFileIsRefusedAndThePromptStarts) {
+  fs::create_directories(stateHome_ / "scorewarp");
+  ASSERT_EQ(mkfifo((stateHome_ / "scorewarp" / "history").c_str(), 0600), 0);
+  Session session(stateHome_);
+  EXPECT_TRUE(
+      session.waitFor("history not kept: " + (stateHome_ / "scorewarp" / "history").string() +
+                      " is not a regular file"))
+      << session.shown();
+  ASSERT_TRUE(session.waitFor(kPrompt)) << "no prompt:\n" << session.shown();
+  session.type("echo typed\r");
+  ASSERT_TRUE(session.waitFor("sim: typed"));
+  ASSERT_TRUE(session.waitFor(kPrompt));
+  session.type("quit\r");
+  EXPECT_EQ(session.exitStatus(), 0);
+}
 #endif
 
 TEST_F(PromptTerminalTest, CtrlCAbandonsTheLineBeingTypedAndTheSessionGoesOn) {
@@ -179,6 +207,41 @@ TEST_F(PromptTerminalTest, CtrlCAbandonsTheLineBeingTypedAndTheSessionGoesOn) {
   ASSERT_TRUE(session.waitFor(kPrompt));
   session.type("quit\r");
   EXPECT_EQ(session.exitStatus(), 0) << "a failed line at the prompt failed the session";
+}
+
+// A typed line's error is shown to the one who typed it; an error while the plug-in loads or
+// at the unload that ends the session was not, and fails it.
+TEST_F(PromptTerminalTest, AnErrorOutsideTheTypedLinesFailsTheSession) {
+  const struct {
+    const char* faults;
+    const char* message;
+  } cases[] = {
+      {"register@onLoad,register@onLoad", "registerNotifier: the name \"late_cmd\" is taken"},
+      {"throw@onUnload", "onUnload failed: hostile"},
+  };
+  for (const auto& c : cases) {
+    Session session(stateHome_, {}, c.faults);
+    ASSERT_TRUE(session.waitFor(kPrompt)) << c.faults << ":\n" << session.shown();
+    session.type("quit\r");
+    session.waitFor(c.message);  // shown after the prompt, or before it (then read to the end)
+    EXPECT_NE(session.shown().find(c.message), std::string::npos) << session.shown();
+    EXPECT_EQ(session.exitStatus(), 1) << c.faults;
+  }
+}
+
+// SIGTERM or SIGHUP (the terminal went away) at the prompt: the session ends, the plug-in is
+// unloaded (its onUnload throws, which shows) and the status is 128 + N.
+TEST_F(PromptTerminalTest, ASignalThatStopsTheRunEndsTheSessionAndUnloadsThePlugIn) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    Session session(stateHome_, {}, "throw@onUnload");
+    ASSERT_TRUE(session.waitFor(kPrompt)) << session.shown();
+    session.type("echo half");
+    ASSERT_TRUE(session.waitFor("echo half"));
+    session.signal(signal);
+    EXPECT_TRUE(session.waitFor("onUnload failed: hostile")) << session.shown();
+    EXPECT_EQ(session.exitStatus(), 128 + signal) << session.shown();
+    EXPECT_EQ(session.shown().find("sim: half"), std::string::npos) << "the half line ran";
+  }
 }
 
 TEST_F(PromptTerminalTest, KeepsThePromptOutOfARedirectedStandardOutput) {

@@ -1,0 +1,286 @@
+// scorewarp-sim run as a child process with its standard streams closed, on a pipe nobody reads,
+// and stopped by a signal halfway through a scripted run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a standard stream of the child is.
+enum class Stream {
+  Pipe,      // a pipe to this test
+  Closed,    // closed when the program starts
+  NoReader,  // (output) a pipe whose reading end is closed
+  Fifo,      // (input) nothing: the script is the FIFO `fifo`, which this test writes
+};
+
+struct Setup {
+  std::vector<std::string> args;
+  Stream in = Stream::Pipe;
+  Stream out = Stream::Pipe;
+  Stream err = Stream::Pipe;
+  std::vector<std::pair<std::string, std::string>> env = {};
+  fs::path fifo = {};
+};
+
+// scorewarp-sim with the hostile plug-in, its streams as `setup` says.
+class Child {
+ public:
+  explicit Child(const Setup& setup) {
+    int input[2] = {-1, -1};
+    int output[2] = {-1, -1};
+    int error[2] = {-1, -1};
+    if (pipe(input) != 0 || pipe(output) != 0 || pipe(error) != 0) ADD_FAILURE() << "no pipes";
+    std::vector<std::string> words = {SCOREWARP_SIM};
+    words.insert(words.end(), setup.args.begin(), setup.args.end());
+    if (setup.in == Stream::Fifo) words.insert(words.end(), {"-f", setup.fifo.string()});
+    words.push_back(HOSTILE_PLUGIN);
+    if (setup.out == Stream::NoReader) close(output[0]);
+    pid_t child = fork();
+    if (child == 0) {
+      for (const auto& [name, value] : setup.env) setenv(name.c_str(), value.c_str(), 1);
+      dup2(input[0], STDIN_FILENO);
+      dup2(output[1], STDOUT_FILENO);
+      dup2(error[1], STDERR_FILENO);
+      if (setup.in == Stream::Closed) close(STDIN_FILENO);
+      if (setup.out == Stream::Closed) close(STDOUT_FILENO);
+      if (setup.err == Stream::Closed) close(STDERR_FILENO);
+      for (int fd = 3; fd < 64; ++fd) close(fd);
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    child_ = child;
+    close(input[0]);
+    close(output[1]);
+    close(error[1]);
+    in_ = input[1];
+    out_ = setup.out == Stream::NoReader ? -1 : output[0];
+    err_ = error[0];
+    if (setup.in == Stream::Fifo) {
+      close(in_);
+      in_ = openFifo(setup.fifo);
+    }
+  }
+
+  ~Child() {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    for (int fd : {in_, out_, err_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  // False when the program no longer reads its input.
+  bool write(std::string_view text) {
+    return ::write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+  void endInput() {
+    close(in_);
+    in_ = -1;
+  }
+  void signal(int number) { kill(child_, number); }
+
+  // Reads standard error until it holds `text`; false when the program ended first or ten
+  // seconds passed, so that a hung program fails the test rather than hanging it.
+  bool waitForError(std::string_view text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (err.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline || !readSome(err_, err, 100)) return false;
+    }
+    return true;
+  }
+
+  // Waits for the end, reading both outputs; the exit status, or 128 + the signal that ended
+  // the program, as a shell reports it.
+  int status() {
+    while (readSome(out_, out, -1)) {
+    }
+    while (readSome(err_, err, -1)) {
+    }
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  std::string out;
+  std::string err;
+
+ private:
+  // The FIFO opened for writing once the program has opened it for reading (within ten
+  // seconds); -1 when it has not.
+  static int openFifo(const fs::path& fifo) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        fcntl(fd, F_SETFL, 0);
+        return fd;
+      }
+      poll(nullptr, 0, 10);
+    }
+    ADD_FAILURE() << "the program did not open " << fifo;
+    return -1;
+  }
+
+  // Appends what `fd` has within `timeoutMs` (-1: until it has something or ends); false at
+  // its end.
+  static bool readSome(int fd, std::string& text, int timeoutMs) {
+    if (fd < 0) return false;
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, timeoutMs) == 0) return true;
+    char buffer[4096];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    text.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+
+  pid_t child_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+};
+
+class HostProcessTest : public ::testing::Test {
+ protected:
+  HostProcessTest() {
+    // A write to a program that has ended fails here rather than ending the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string folder = (fs::path(testing::TempDir()) / "scorewarp-process-XXXXXX").string();
+    folder_ = mkdtemp(folder.data());
+  }
+  ~HostProcessTest() override { fs::remove_all(folder_); }
+
+  fs::path folder_;
+};
+
+TEST_F(HostProcessTest, AWriteToAPipeNobodyReadsEndsTheRunWithStatus4) {
+  Child child({{"-c", "help"}, Stream::Closed, Stream::NoReader});
+  EXPECT_EQ(child.status(), 4) << "141 is death by SIGPIPE:\n" << child.err;
+  EXPECT_NE(child.err.find("scorewarp-sim: write error on standard output"), std::string::npos)
+      << child.err;
+}
+
+TEST_F(HostProcessTest, AStandardStreamClosedAtStartStaysClosedForTheConsole) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    Stream in, out, err;
+    int status;
+    const char* message;  // on standard error; empty where it is the closed stream
+  } cases[] = {
+      {"output",
+       {"-c", "echo console"},
+       Stream::Closed,
+       Stream::Closed,
+       Stream::Pipe,
+       4,
+       "scorewarp-sim: write error on standard output"},
+      {"output, nothing written",
+       {"-c", "hostile_var 1"},
+       Stream::Closed,
+       Stream::Closed,
+       Stream::Pipe,
+       0,
+       ""},
+      {"error", {"-c", "no_such_command"}, Stream::Closed, Stream::Pipe, Stream::Closed, 4, ""},
+      {"input",
+       {},
+       Stream::Closed,
+       Stream::Pipe,
+       Stream::Pipe,
+       2,
+       "scorewarp-sim: cannot read standard input: Bad file descriptor"},
+  };
+  for (const auto& c : cases) {
+    Child child({c.args, c.in, c.out, c.err});
+    EXPECT_EQ(child.status(), c.status) << c.what << ":\n" << child.err;
+    EXPECT_NE(child.err.find(c.message), std::string::npos) << c.what << ":\n" << child.err;
+  }
+}
+
+TEST_F(HostProcessTest, AFileOpenedWithStandardOutputClosedDoesNotReceiveTheConsole) {
+  // The plug-in opens a log of its own in onLoad: the first free descriptor, 1 if nobody took it.
+  const fs::path log = folder_ / "plugin.log";
+  Child child({{"-c", "echo console"},
+               Stream::Closed,
+               Stream::Closed,
+               Stream::Pipe,
+               {{"HOSTILE", "logfile@onLoad"}, {"HOSTILE_FILE", log.string()}}});
+  EXPECT_EQ(child.status(), 4) << child.err;
+  std::ifstream file(log);
+  std::stringstream written;
+  written << file.rdbuf();
+  EXPECT_EQ(written.str(), "") << "the console was written into the plug-in's file";
+}
+
+// A signal that stops a scripted run: the console written so far is flushed, no line after it
+// runs, the plug-in is unloaded (its onUnload throws, which shows), and the status is 128 + N.
+// The signal comes while the run waits for its next line, or during a line (hostile_wait sleeps
+// in the plug-in); the line after it is written only once the signal is sent.
+TEST_F(HostProcessTest, ASignalStopsAScriptedRunThatThenUnloadsThePlugIn) {
+  const fs::path fifo = folder_ / "script.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    int signal;
+    const char* name;
+  } signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    Stream input;
+    const char* lastLine;
+  } places[] = {
+      {"waiting on standard input", {}, Stream::Pipe, ""},
+      {"waiting on a FIFO script", {}, Stream::Fifo, ""},
+      {"in a plug-in call", {"-f", "-"}, Stream::Pipe, "hostile_wait\n"},
+  };
+  for (const auto& s : signals) {
+    for (const auto& place : places) {
+      SCOPED_TRACE(std::string(s.name) + ", " + place.what);
+      Child child({place.args,
+                   place.input,
+                   Stream::Pipe,
+                   Stream::Pipe,
+                   {{"HOSTILE", "throw@onUnload"}},
+                   fifo});
+      ASSERT_TRUE(child.write(std::string("echo before\nno_such_command\n") + place.lastLine));
+      ASSERT_TRUE(child.waitForError("no_such_command")) << child.err;
+      child.signal(s.signal);
+      child.write("echo after\n");  // fails once the program has stopped reading
+      child.endInput();
+      EXPECT_EQ(child.status(), 128 + s.signal) << child.err;
+      EXPECT_EQ(child.out, "sim: before\n");
+      EXPECT_NE(child.err.find(std::string("scorewarp-sim: stopped by ") + s.name),
+                std::string::npos)
+          << child.err;
+      EXPECT_NE(child.err.find("onUnload failed: hostile"), std::string::npos)
+          << "the plug-in was not unloaded:\n"
+          << child.err;
+    }
+  }
+}
+
+}  // namespace
