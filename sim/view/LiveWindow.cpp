@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "Error.h"
 #include "GlfwKeys.h"
 #include "HostView.h"
+#include "Platform.h"
 #include "Screenshot.h"
 #include "Simulator.h"
 #include "backends/imgui_impl_glfw.h"
@@ -145,7 +146,8 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
   const double step = 1.0 / arena::kStepsPerSecond;
   double lastTime = glfwGetTime();
   double behind = 0.0;
-  for (int frame = 1; !glfwWindowShouldClose(window); ++frame) {
+  // A signal that stops the run (SIGINT, SIGTERM, SIGHUP) closes the window.
+  for (int frame = 1; !glfwWindowShouldClose(window) && stopSignal() == 0; ++frame) {
     glfwPollEvents();
     handOnKeys(simulator, view, input);
     const double now = glfwGetTime();
@@ -167,13 +169,11 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
     gl.clear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (!screenshot.empty() && frame == kScreenshotFrame) {
-      const std::vector<unsigned char> png =
-          encodePng(readFrame(gl, HostView::kWidth, HostView::kHeight));
-      std::ofstream file(screenshot, std::ios::binary | std::ios::trunc);
-      file.write(reinterpret_cast<const char*>(png.data()),
-                 static_cast<std::streamsize>(png.size()));
-      if (!file.flush()) {
-        err << "scorewarp-sim: cannot write \"" << screenshot << "\"\n";
+      try {
+        writeScreenshotFile(screenshot,
+                            encodePng(readFrame(gl, HostView::kWidth, HostView::kHeight)));
+      } catch (const Error& e) {
+        err << "scorewarp-sim: " << pluginsdk::escaped(e.what()) << "\n";
         status = 1;
       }
       glfwSetWindowShouldClose(window, GLFW_TRUE);

@@ -3,8 +3,6 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-
 #include "Console.h"
 #include "Error.h"
 #include "HostView.h"
@@ -25,14 +23,12 @@ class BuiltView : public View {
     // The window's renderer holds the host's context; the off-screen one cannot join it.
     if (inWindow_) throw Error("not in the live window: --window --screenshot FILE takes one");
     if (!simulator_.options().writeFiles) throw Error("this run writes no files");
-    // Opened first: a file that cannot be written refuses the screenshot before any frame.
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) throw Error(fmt::format("cannot write \"{}\"", path));
+    // A file that cannot be written refuses the screenshot before any frame; one that can is
+    // only touched once the picture is whole.
+    checkScreenshotFile(path);
     OffscreenRenderer renderer(simulator_.frames().context(), HostView::kWidth, HostView::kHeight);
     host_.drawFrame();
-    const std::vector<unsigned char> png = encodePng(renderer.render());
-    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!file.flush()) throw Error(fmt::format("cannot write \"{}\"", path));
+    writeScreenshotFile(path, encodePng(renderer.render()));
   }
 
   int openWindow(std::ostream& err, const std::string& screenshot) override {

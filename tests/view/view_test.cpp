@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -237,6 +238,56 @@ TEST(HostView, AScreenshotThatCannotBeWrittenIsRefusedBeforeAnyFrame) {
   EXPECT_NE(err.str().find("cannot write \"/no/such/directory/x.png\""), std::string::npos)
       << err.str();
   EXPECT_EQ(host.pendingUiActions(), 1u) << "the refused screenshot drew a frame";
+}
+
+// An empty folder of this test process's own.
+fs::path scratchFolder(const std::string& name) {
+  const fs::path folder =
+      fs::path(testing::TempDir()) / ("view_test_" + std::to_string(getpid()) + "_" + name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::ptrdiff_t entries(const fs::path& folder) {
+  return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+}
+
+// The picture goes to its file by a rename once it is whole: a frame that never ends (the
+// plug-in ends the process in its panel) leaves the picture that was there, and nothing beside.
+TEST(HostView, AScreenshotWhoseFrameNeverEndsLeavesTheFileAsItWas) {
+  const fs::path folder = scratchFolder("unfinished");
+  const fs::path file = folder / "shot.png";
+  std::ofstream(file) << "the picture before";
+  const std::string command = "HOSTILE=exit0@drawSettings " + std::string(SCOREWARP_SIM_PATH) +
+                              " -c 'sim_screenshot " + file.string() + "' " + HOSTILE_PLUGIN_PATH +
+                              " > /dev/null 2>&1";
+  EXPECT_NE(std::system(command.c_str()), 0) << "the plug-in's exit went unreported";
+  EXPECT_EQ(readFile(file), "the picture before");
+  EXPECT_EQ(entries(folder), 1) << "a file was left beside the picture";
+  fs::remove_all(folder);
+}
+
+TEST(HostView, AScreenshotReplacesTheFileWholeKeepingItsPermissionsAndLinks) {
+  const fs::path folder = scratchFolder("replaced");
+  const fs::path file = folder / "shot.png";
+  const fs::path link = folder / "link.png";
+  std::ofstream(file) << "the picture before";
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(file, mode);
+  fs::create_symlink("shot.png", link);
+  {
+    std::ostringstream out;
+    std::ostringstream err;
+    sim::Simulator host(out, err, {});
+    ASSERT_NO_THROW(host.load(SCOREWARP_PLUGIN_PATH));
+    EXPECT_TRUE(host.runLine("sim_screenshot " + link.string())) << err.str();
+  }
+  EXPECT_TRUE(fs::is_symlink(link)) << "the link was replaced, not the file it names";
+  EXPECT_EQ(decode(readFile(file)).width, 1280);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, mode);
+  EXPECT_EQ(entries(folder), 2) << "a file was left beside the picture";
+  fs::remove_all(folder);
 }
 
 TEST(LiveWindow, KeysReachTheHostUnderTheHostsKeyNames) {
