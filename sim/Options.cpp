@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "pluginsdk/TracingBackend.h"
+
 #ifndef SCOREWARP_VERSION
 #error "SCOREWARP_VERSION must be defined by the build (the version of the CMake project)"
 #endif
@@ -61,9 +63,10 @@ std::string_view longName(int code) {
 
 bool isOption(int code) { return code != 0 && !longName(code).empty(); }
 
-// GNU's message for what getopt_long refused: `answer` is what it returned (':' for a missing
-// argument), optopt the option concerned (0 for a long option it could not identify).
-// `arg` is the argument it last stepped over, the refused one for any long option.
+// GNU's message for what getopt_long refused, with the user's control characters escaped: `answer`
+// is what it returned (':' for a missing argument), optopt the option concerned (0 for a long
+// option it could not identify). `arg` is the argument it last stepped over, the refused one for
+// any long option.
 std::string refusal(int answer, std::string_view arg) {
   if (isOption(optopt) && arg.starts_with("--")) {
     const std::string name = "--" + std::string(longName(optopt));
@@ -73,10 +76,10 @@ std::string refusal(int answer, std::string_view arg) {
     }
     return "option '" + name + "' requires an argument";
   }
-  const char shortName = static_cast<char>(optopt);
-  if (answer == ':') return std::string("option requires an argument -- '") + shortName + "'";
-  if (optopt != 0) return std::string("invalid option -- '") + shortName + "'";
-  std::string_view name = arg.substr(2, arg.find('=') - 2);
+  const std::string shortName = pluginsdk::escaped(std::string(1, static_cast<char>(optopt)));
+  if (answer == ':') return "option requires an argument -- '" + shortName + "'";
+  if (optopt != 0) return "invalid option -- '" + shortName + "'";
+  const std::string_view name = arg.substr(2, arg.find('=') - 2);
   std::string possibilities;
   for (const option* o = kLongOptions; o->name != nullptr; ++o) {
     if (std::string_view(o->name).starts_with(name)) {
@@ -86,7 +89,7 @@ std::string refusal(int answer, std::string_view arg) {
   if (std::count(possibilities.begin(), possibilities.end(), ' ') > 1) {
     return "option '--" + std::string(name) + "' is ambiguous; possibilities:" + possibilities;
   }
-  return "unrecognized option '" + std::string(arg) + "'";
+  return "unrecognized option '" + pluginsdk::escaped(arg) + "'";
 }
 
 // The number `text` gives option `name`, which takes `low` to `high`.
@@ -95,18 +98,23 @@ std::uint64_t number(const char* name, const char* text, std::uint64_t low, std:
   const char* end = text + std::strlen(text);
   const auto [at, error] = std::from_chars(text, end, value);
   if (error != std::errc() || at != end || *text == '\0' || value < low || value > high) {
-    throw OptionError("invalid argument '" + std::string(text) + "' for '--" + name +
+    throw OptionError("invalid argument '" + pluginsdk::escaped(text) + "' for '--" + name +
                       "': a whole number from " + std::to_string(low) + " to " +
                       std::to_string(high) + " is expected");
   }
   return value;
 }
 
-// The names of --only's comma-separated list.
+// The names of --only's comma-separated list; an empty one (`--only=`, `a,,b`) is refused.
 void addNames(std::vector<std::string>& names, std::string_view list) {
   for (std::size_t start = 0; start <= list.size();) {
     const std::size_t comma = std::min(list.find(',', start), list.size());
-    if (comma > start) names.emplace_back(list.substr(start, comma - start));
+    if (comma == start) {
+      throw OptionError("invalid argument '" + pluginsdk::escaped(list) +
+                        "' for '--only': a comma-separated list of check names or globs, with no "
+                        "empty one, is expected");
+    }
+    names.emplace_back(list.substr(start, comma - start));
     start = comma + 1;
   }
 }
@@ -184,7 +192,8 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& args) {
   }
   if (optind < argc) options.pluginPath = argv[static_cast<std::size_t>(optind)];
   if (optind + 1 < argc) {
-    throw OptionError("extra operand '" + std::string(argv[static_cast<std::size_t>(optind) + 1]) +
+    throw OptionError("extra operand '" +
+                      pluginsdk::escaped(argv[static_cast<std::size_t>(optind) + 1]) +
                       "': one PLUGIN at most");
   }
   // The checks run no lines, and their host's output is not shown.

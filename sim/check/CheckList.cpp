@@ -46,4 +46,31 @@ constexpr Check kChecks[] = {
 
 std::span<const Check> allChecks() { return kChecks; }
 
+bool globMatches(std::string_view pattern, std::string_view name) {
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t p = 0;
+  std::size_t n = 0;
+  // The last star met, and where in `name` the run it stands for ends so far: on a mismatch the
+  // star takes one more character and matching goes on after it. An earlier star never needs
+  // to take more, as the later one can take anything the earlier would have.
+  std::size_t star = kNone;
+  std::size_t starEnd = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      starEnd = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (star != kNone) {
+      p = star + 1;
+      n = ++starEnd;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
 }  // namespace sim::check

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "Subject.h"
 
@@ -20,6 +21,11 @@ struct Check {
 
 // Every check, in the order they run; each one's `needs` comes before it.
 std::span<const Check> allChecks();
+
+// Whether the check name `name` matches `pattern`, in which `*` stands for any run of
+// characters and `?` for one. Time grows with the product of the lengths at most, however many
+// stars the pattern holds.
+bool globMatches(std::string_view pattern, std::string_view name);
 
 // The checks of each kind, defined beside their helpers.
 std::string checkOpens(Subject& s);

@@ -6,19 +6,58 @@
 #include <cstring>
 #include <iostream>
 
+#include "CrashReport.h"
 #include "Error.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #endif
 
 namespace sim::check {
+
+namespace {
+
+// Descriptor copies, kept from any program the plug-in might start.
+#ifdef _WIN32
+int copyOf(int fd) { return _dup(fd); }
+int copyOnto(int from, int to) { return _dup2(from, to); }
+void closeCopy(int fd) { _close(fd); }
+#else
+int copyOf(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 3); }
+int copyOnto(int from, int to) { return dup2(from, to); }
+void closeCopy(int fd) { close(fd); }
+#endif
+
+}  // namespace
+
+StandardOutputAside::StandardOutputAside() {
+  std::cout.flush();
+  std::fflush(stdout);
+  saved_ = copyOf(1);
+  if (saved_ >= 0 && copyOnto(2, 1) < 0) {
+    closeCopy(saved_);
+    saved_ = -1;
+  }
+}
+
+void StandardOutputAside::restore() {
+  if (saved_ < 0) return;
+  std::cout.flush();
+  std::fflush(stdout);
+  copyOnto(saved_, 1);
+  closeCopy(saved_);
+  saved_ = -1;
+}
 
 #ifdef _WIN32
 
@@ -30,22 +69,42 @@ Outcome runIsolated(const std::function<Outcome()>& body, int) { return body(); 
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+bool writeAll(int fd, std::string_view text) {
+  for (std::size_t written = 0; written < text.size();) {
+    const ssize_t n = write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Where the child writes its result.
+int childResultFd = -1;
+
+// The plug-in ended the child's process: its check fails with the host's message about it.
+void reportChildExit(const char* message) {
+  writeAll(childResultFd, "f");
+  writeAll(childResultFd, message);
+  endProcess(0);
+}
+
 // The child's side: runs the check and writes 'o' or 'f' and the text, then ends at once, with
 // none of the parent's exit handlers or destructors (they belong to the parent's state).
 [[noreturn]] void runChild(const std::function<Outcome()>& body, int resultFd) {
+  childResultFd = resultFd;
+  setExitReport(reportChildExit);
+  // A group of its own, so that the parent can end whatever the plug-in starts in it too. The
+  // parent does the same: whichever runs first.
+  setpgid(0, 0);
   // A crash ends the child by its signal, whatever handlers the parent installed, so that the
   // parent can name it.
   for (int fatal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::signal(fatal, SIG_DFL);
   dup2(STDERR_FILENO, STDOUT_FILENO);
   const Outcome outcome = body();
-  const std::string message = (outcome.passed ? "o" : "f") + outcome.text;
-  for (std::size_t written = 0; written < message.size();) {
-    const ssize_t n = write(resultFd, message.data() + written, message.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) _exit(3);
-    written += static_cast<std::size_t>(n);
-  }
-  _exit(0);
+  _exit(writeAll(resultFd, (outcome.passed ? "o" : "f") + outcome.text) ? 0 : 3);
 }
 
 std::string signalName(int signal) {
@@ -55,23 +114,61 @@ std::string signalName(int signal) {
                      description != nullptr ? description : "unknown signal");
 }
 
-// Reads the child's result until it closes the pipe; false when `timeoutMs` passed first.
-bool readResult(int fd, int timeoutMs, std::string& result) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+// True once `child` has ended; it is left unreaped, so that its process group stays its own
+// until the group is killed.
+bool ended(pid_t child) {
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
+    if (errno != EINTR) return true;  // no such child: nothing to wait for
+  }
+  return info.si_pid != 0;
+}
+
+// Appends what `fd` holds now to `result`, without waiting for more. Bounded: a process the
+// child left behind may still be writing.
+void drain(int fd, std::string& result) {
+  char buffer[4096];
+  for (int reads = 0; reads < 256; ++reads) {
+    pollfd waiting{fd, POLLIN, 0};
+    if (poll(&waiting, 1, 0) <= 0) return;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    result.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// Reads the child's result until the child has ended; false when `deadline` came first. The
+// pipe's end says nothing: the child may have closed it and still run, or a process it started
+// may hold it after the child ended. So the child itself is looked at between reads, every few
+// milliseconds.
+bool awaitChild(pid_t child, int fd, Clock::time_point deadline, std::string& result) {
+  constexpr int kSliceMs = 10;
+  bool pipeOpen = true;
+  int idleMs = 1;  // with the pipe closed: the child is about to end, or hangs
   char buffer[4096];
   for (;;) {
+    if (ended(child)) {
+      if (pipeOpen) drain(fd, result);
+      return true;
+    }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
+    if (!pipeOpen) {
+      poll(nullptr, 0, static_cast<int>(std::min<long long>(left, idleMs)));
+      idleMs = std::min(idleMs * 2, kSliceMs);
+      continue;
+    }
     pollfd waiting{fd, POLLIN, 0};
-    const int ready = poll(&waiting, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) return false;
+    if (poll(&waiting, 1, static_cast<int>(std::min<long long>(left, kSliceMs))) <= 0) continue;
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return true;
-    result.append(buffer, static_cast<std::size_t>(n));
+    if (n <= 0) {
+      pipeOpen = false;
+    } else {
+      result.append(buffer, static_cast<std::size_t>(n));
+    }
   }
 }
 
@@ -86,6 +183,7 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   const pid_t child = fork();
   if (child < 0) {
     const int error = errno;
@@ -97,11 +195,14 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
     close(fds[0]);
     runChild(body, fds[1]);
   }
+  setpgid(child, child);
   close(fds[1]);
   std::string result;
-  const bool finished = readResult(fds[0], timeoutMs, result);
+  const bool finished = awaitChild(child, fds[0], deadline, result);
+  // The whole group, while the child (ended or not) still holds its number: a process the
+  // plug-in started must not outlive its check.
+  kill(-child, SIGKILL);
   close(fds[0]);
-  if (!finished) kill(child, SIGKILL);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }

@@ -11,14 +11,33 @@ struct Outcome {
   std::string text;
 };
 
+// While it lives, what the process writes to standard output (descriptor 1, and the C and C++
+// streams on it) goes to standard error: for checks run in this process, so that nothing the
+// plug-in prints reaches the report on standard output. What was buffered is written out on each
+// change, to where it was meant to go.
+class StandardOutputAside {
+ public:
+  StandardOutputAside();
+  ~StandardOutputAside() { restore(); }
+  StandardOutputAside(const StandardOutputAside&) = delete;
+  StandardOutputAside& operator=(const StandardOutputAside&) = delete;
+  // Points standard output back where it was; nothing more on a second call.
+  void restore();
+
+ private:
+  int saved_ = -1;  // a copy of the descriptor standard output was; -1 when none is kept
+};
+
 // True where runIsolated runs its body in a child process (POSIX); on Windows it runs it here.
 bool canIsolate();
 
 // Runs `body` in a child process of its own and returns what it returned. A child that dies of
 // a signal, ends without a result, or is still running after `timeoutMs` (it is then killed)
-// gives a failed outcome naming that. The child's standard output goes to standard error, so
-// that what the plug-in prints cannot mix with the report. `body` must not throw. Throws Error
-// when no process can be started.
+// gives a failed outcome naming that. The child leads a process group of its own, and the whole
+// group is killed once the check is over: no process the plug-in started outlives it, and one
+// still holding the result's pipe does not keep the check waiting once the child has ended.
+// The child's standard output goes to standard error, so that what the plug-in prints cannot
+// mix with the report. `body` must not throw. Throws Error when no process can be started.
 Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs);
 
 }  // namespace sim::check

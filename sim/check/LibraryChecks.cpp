@@ -1,9 +1,12 @@
 // The checks that look at the library through a handle of their own, before any host loads it.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "CheckList.h"
+#include "PluginCall.h"
+#include "pluginsdk/TracingBackend.h"
 
 namespace sim::check {
 
@@ -18,6 +21,15 @@ std::string joined(const std::vector<std::string>& words) {
 void requireUnfilled(const BakkesModPlugin& plugin, std::string_view which) {
   require(!plugin.cvarManager, fmt::format("{} has cvarManager set before the host", which));
   require(!plugin.gameWrapper, fmt::format("{} has gameWrapper set before the host", which));
+}
+
+// A name the host shows as a list entry, a tab or a title: one line, not empty.
+void requireShowable(std::string_view call, const std::string& name) {
+  require(!name.empty(), fmt::format("{} is empty", call));
+  const bool oneLine = std::none_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  require(oneLine, fmt::format("{} {} holds a control character", call, pluginsdk::quoted(name)));
 }
 
 }  // namespace
@@ -64,12 +76,12 @@ std::string checkRecord(Subject& s) {
 // Guards against a factory that builds an instance per call, moves its handle, or hands over
 // an instance with the host's console or game already set.
 std::string checkSingleInstance(Subject& s) {
-  std::shared_ptr<BakkesModPlugin>* first = s.getPlugin();
+  std::shared_ptr<BakkesModPlugin>* first = pluginCall("getPlugin", s.getPlugin);
   s.created = true;
   require(first != nullptr, "getPlugin returned a null address");
   BakkesModPlugin* instance = first->get();
   require(instance != nullptr, "getPlugin's handle holds no instance");
-  std::shared_ptr<BakkesModPlugin>* second = s.getPlugin();
+  std::shared_ptr<BakkesModPlugin>* second = pluginCall("getPlugin", s.getPlugin);
   require(second == first, "a second getPlugin returned another address");
   require(second->get() == instance, "a second getPlugin replaced the instance");
   requireUnfilled(*instance, "the instance");
@@ -80,14 +92,14 @@ std::string checkSingleInstance(Subject& s) {
 // Guards against a deleteMe that keeps the instance or breaks when called twice, and a
 // factory that cannot build a new instance after it.
 std::string checkTeardown(Subject& s) {
-  std::shared_ptr<BakkesModPlugin>* handle = s.getPlugin();
-  s.deleteMe();
+  std::shared_ptr<BakkesModPlugin>* handle = pluginCall("getPlugin", s.getPlugin);
+  pluginCall("deleteMe", s.deleteMe);
   require(!*handle, "deleteMe left the instance in getPlugin's handle");
   require(s.instance.use_count() == 1, "after deleteMe the library still holds the instance");
-  s.deleteMe();
+  pluginCall("deleteMe", s.deleteMe);
   require(!*handle, "a second deleteMe filled getPlugin's handle");
   // The host still holds the old instance, so a new one cannot share its address.
-  std::shared_ptr<BakkesModPlugin>* again = s.getPlugin();
+  std::shared_ptr<BakkesModPlugin>* again = pluginCall("getPlugin", s.getPlugin);
   require(again == handle, "getPlugin after deleteMe returned another address");
   require(*again != nullptr && again->get() != s.instance.get(),
           "getPlugin after deleteMe built no new instance");
@@ -97,20 +109,21 @@ std::string checkTeardown(Subject& s) {
 }
 
 // Guards against a settings panel or window the host cannot reach from the BakkesModPlugin
-// pointer, or names that leave it nothing to list, toggle or title.
+// pointer, or names that leave it nothing to list, toggle or title, or that break its line.
 std::string checkInterfaces(Subject& s) {
   require(s.instance != nullptr, "no instance to look at");
   auto* settings = dynamic_cast<PluginSettingsWindow*>(s.instance.get());
   auto* window = dynamic_cast<PluginWindow*>(s.instance.get());
   std::vector<std::string> absent;
   if (settings != nullptr) {
-    require(!settings->settingsName().empty(), "settingsName is empty");
+    requireShowable("settingsName",
+                    pluginCall("settingsName", [&] { return settings->settingsName(); }));
   } else {
     absent.emplace_back("no settings panel");
   }
   if (window != nullptr) {
-    require(!window->menuKey().empty(), "menuKey is empty");
-    require(!window->titleText().empty(), "titleText is empty");
+    requireShowable("menuKey", pluginCall("menuKey", [&] { return window->menuKey(); }));
+    requireShowable("titleText", pluginCall("titleText", [&] { return window->titleText(); }));
   } else {
     absent.emplace_back("no window");
   }

@@ -8,6 +8,7 @@
 
 #include "DrawingStacks.h"
 #include "Frames.h"
+#include "PluginCall.h"
 
 namespace sim::check {
 
@@ -16,9 +17,12 @@ PluginUi::PluginUi(LoadedPlugin& plugin) : plugin_(plugin) {}
 void PluginUi::watched(const char* what, const std::function<void()>& call) {
   const DrawingStacks before = DrawingStacks::current();
   try {
+    const detail::RunningCall running(what);
     call();
   } catch (const std::exception& e) {
-    faults_.push_back(fmt::format("{} threw: {}", what, e.what()));
+    const char* text = e.what();
+    faults_.push_back(text != nullptr ? fmt::format("{} threw: {}", what, text)
+                                      : fmt::format("{} threw an exception with no message", what));
   } catch (...) {
     faults_.push_back(fmt::format("{} threw an exception", what));
   }

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "pluginsdk/TracingBackend.h"
+
 namespace sim::check {
 
 namespace {
@@ -18,12 +20,50 @@ const char* statusName(Status status) {
   return "?";
 }
 
+// The length of the UTF-8 character at `at` in `text`: 1 for ASCII, 2 to 4 for a well-formed
+// sequence (no overlong form, no surrogate, nothing past U+10FFFF), 0 for a byte that starts
+// none.
+std::size_t utf8Length(std::string_view text, std::size_t at) {
+  const auto byteAt = [&](std::size_t i) {
+    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+  };
+  const unsigned lead = byteAt(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned low = 0x80;  // the bounds of the second byte, narrower after some leads
+  unsigned high = 0xbf;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 0;
+  }
+  if (byteAt(1) < low || byteAt(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byteAt(i) < 0x80 || byteAt(i) > 0xbf) return 0;
+  }
+  return length;
+}
+
 }  // namespace
 
 std::string jsonString(std::string_view text) {
   std::string json = "\"";
-  for (char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
     const auto byte = static_cast<unsigned char>(c);
+    if (const std::size_t length = utf8Length(text, at); length > 1) {
+      json.append(text.substr(at, length));
+      at += length;
+      continue;
+    }
     if (c == '"' || c == '\\') {
       json += '\\';
       json += c;
@@ -31,16 +71,21 @@ std::string jsonString(std::string_view text) {
       json += "\\n";
     } else if (c == '\t') {
       json += "\\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
+    } else if (byte < 0x20 || byte >= 0x7f) {
+      // Controls, and each byte that begins no UTF-8 character: the character of that number.
       json += fmt::format("\\u{:04x}", byte);
     } else {
       json += c;
     }
+    ++at;
   }
   return json + "\"";
 }
 
 void Report::add(Result result) {
+  // The reason may quote the plug-in's texts: written out as the console writes them, no line
+  // break or control character of theirs can start a line that reads as another check's.
+  result.reason = pluginsdk::escaped(result.reason);
   if (!header_.json) {
     // Each line is written whole once its check is over, after anything the plug-in printed.
     std::string line = fmt::format("check {}: ", result.name);

@@ -9,7 +9,9 @@ namespace sim::check {
 
 enum class Status { Ok, Failed, Skipped };
 
-// How one check ended: for Ok `reason` holds the check's note, if any.
+// How one check ended: for Ok `reason` holds the check's note, if any. The report writes the
+// reason with its control characters escaped as the console escapes them (both in lines and in
+// JSON), so that a text of the plug-in's quoted in it cannot break its line.
 struct Result {
   std::string name;
   Status status;
@@ -40,7 +42,9 @@ class Report {
   std::vector<Result> results_;
 };
 
-// `text` as a JSON string, quotes included.
+// `text` as a JSON string, quotes included, always valid UTF-8: well-formed UTF-8 characters as
+// they are, control characters escaped, and each byte that is no part of a UTF-8 character as
+// `\u00XX` of its value (the character Latin-1 gives that byte).
 std::string jsonString(std::string_view text);
 
 }  // namespace sim::check

@@ -7,8 +7,10 @@
 
 #include "CheckList.h"
 #include "Checks.h"
+#include "CrashReport.h"
 #include "Isolation.h"
 #include "Report.h"
+#include "pluginsdk/TracingBackend.h"
 
 namespace sim {
 
@@ -18,18 +20,8 @@ using check::Check;
 using check::CheckFailed;
 using check::Outcome;
 
-// `*` stands for any run of characters, `?` for one.
-bool globMatches(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return name.empty();
-  if (pattern.front() == '*') {
-    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
-      if (globMatches(pattern.substr(1), name.substr(skip))) return true;
-    }
-    return false;
-  }
-  if (name.empty() || (pattern.front() != '?' && pattern.front() != name.front())) return false;
-  return globMatches(pattern.substr(1), name.substr(1));
-}
+// The status of a run in which a check failed or was skipped.
+constexpr int kExitChecksFailed = 1;
 
 const Check* findCheck(std::string_view name) {
   for (const Check& check : check::allChecks()) {
@@ -58,10 +50,12 @@ Outcome runOne(const Check& check, check::Subject& subject) {
   try {
     const std::string note = check.run(subject);
     return {true, note};
-  } catch (const CheckFailed& e) {
+  } catch (const Error& e) {
+    // CheckFailed, and the host's own messages (a plug-in call that threw names itself).
     return {false, e.what()};
   } catch (const std::exception& e) {
-    return {false, fmt::format("threw {}", e.what())};
+    const char* what = e.what();
+    return {false, fmt::format("threw {}", what != nullptr ? what : "an exception with no text")};
   } catch (...) {
     return {false, "threw an exception that is no std::exception"};
   }
@@ -87,11 +81,61 @@ std::vector<bool> chosenChecks(const std::vector<std::string>& patterns) {
   for (const std::string& pattern : patterns) {
     bool any = false;
     for (std::size_t i = 0; i < checks.size(); ++i) {
-      if (globMatches(pattern, checks[i].name)) chosen[i] = any = true;
+      if (check::globMatches(pattern, checks[i].name)) chosen[i] = any = true;
     }
-    if (!any) throw Error(fmt::format("no check matches \"{}\" (--list names them)", pattern));
+    if (!any) {
+      throw Error(
+          fmt::format("no check matches {} (--list names them)", pluginsdk::quoted(pattern)));
+    }
   }
   return chosen;
+}
+
+// The checks of a run in this process, and the one running: when the plug-in ends the process
+// during a check, the exit report finishes the run's report before the process ends.
+struct InProcessRun {
+  check::Report& report;
+  const std::vector<bool>& chosen;
+  check::StandardOutputAside* aside = nullptr;
+  std::size_t current = 0;  // the index of the running check
+  std::chrono::steady_clock::time_point started{};
+};
+InProcessRun* inProcessRun = nullptr;
+
+long long msSince(std::chrono::steady_clock::time_point started) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               started)
+      .count();
+}
+
+// The plug-in ended the process during an in-process check: that check fails with the host's
+// message, the checks that would have come after it are skipped, and the run ends with the
+// status of a failed check, its report whole.
+void reportInProcessExit(const char* message) {
+  InProcessRun& run = *inProcessRun;
+  if (run.aside != nullptr) run.aside->restore();
+  const auto checks = check::allChecks();
+  const char* ending = checks[run.current].name;
+  run.report.add({ending, check::Status::Failed, message, msSince(run.started)});
+  for (std::size_t i = run.current + 1; i < checks.size(); ++i) {
+    if (run.chosen[i]) {
+      run.report.add(
+          {checks[i].name, check::Status::Skipped, fmt::format("the run ended in {}", ending), 0});
+    }
+  }
+  run.report.finish();
+  endProcess(kExitChecksFailed);
+}
+
+// Runs `body` in this process for the check at `index` of `run`, with standard output set aside.
+Outcome runHere(InProcessRun& run, std::size_t index, const std::function<Outcome()>& body) {
+  check::StandardOutputAside aside;
+  run.aside = &aside;
+  run.current = index;
+  run.started = std::chrono::steady_clock::now();
+  Outcome outcome = body();
+  run.aside = nullptr;
+  return outcome;
 }
 
 }  // namespace
@@ -100,6 +144,11 @@ bool runChecks(const std::string& path, const CheckOptions& options, std::ostrea
   const std::vector<bool> chosen = chosenChecks(options.only);
   const bool isolated = !options.inProcess && check::canIsolate();
   check::Report report(out, {path, options.seed, options.strictness, options.json});
+  InProcessRun run{report, chosen, nullptr, 0, {}};
+  if (!isolated) {
+    inProcessRun = &run;
+    setExitReport(reportInProcessExit);
+  }
   // For each check that ran and did not pass, the check whose failure is the cause.
   std::map<std::string, std::string> notPassed;
   const auto checks = check::allChecks();
@@ -118,13 +167,14 @@ bool runChecks(const std::string& path, const CheckOptions& options, std::ostrea
     const auto started = std::chrono::steady_clock::now();
     const auto body = [&] { return runChain(path, options, check); };
     const int limit = options.timeoutMs * (check.grows ? (options.strictness + 4) / 5 : 1);
-    const Outcome outcome = isolated ? check::runIsolated(body, limit) : body();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - started)
-                        .count();
+    const Outcome outcome = isolated ? check::runIsolated(body, limit) : runHere(run, i, body);
     if (!outcome.passed) notPassed[check.name] = check.name;
-    report.add(
-        {check.name, outcome.passed ? check::Status::Ok : check::Status::Failed, outcome.text, ms});
+    report.add({check.name, outcome.passed ? check::Status::Ok : check::Status::Failed,
+                outcome.text, msSince(started)});
+  }
+  if (!isolated) {
+    setExitReport(nullptr);
+    inProcessRun = nullptr;
   }
   return report.finish();
 }

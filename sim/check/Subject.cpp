@@ -6,6 +6,7 @@
 
 #include "Keys.h"
 #include "LineParser.h"
+#include "PluginCall.h"
 
 namespace sim::check {
 
@@ -15,9 +16,20 @@ void require(bool condition, std::string_view reason) {
 
 void Subject::closeLibrary() {
   if (!library.isOpen()) return;
+  // A throw here is left to the checks that call these on purpose (teardown, unload): this is
+  // the cleanup after whichever check ran, and must not fail it.
+  try {
+    pluginCall("deleteMe", [&] {
+      instance.reset();
+      if (created && deleteMe != nullptr) deleteMe();
+    });
+  } catch (const PluginError&) {
+  }
   instance.reset();
-  if (created && deleteMe != nullptr) deleteMe();
-  library.close();
+  try {
+    pluginCall(kLibraryDestructors, [&] { library.close(); });
+  } catch (const PluginError&) {
+  }
   getPlugin = nullptr;
   deleteMe = nullptr;
 }

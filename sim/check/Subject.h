@@ -9,14 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "Error.h"
 #include "Loader.h"
 #include "Simulator.h"
 
 namespace sim::check {
 
 // A fault a check found; the message is the reason printed after FAILED.
-struct CheckFailed : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct CheckFailed : Error {
+  using Error::Error;
 };
 
 // Throws CheckFailed with `reason` unless `condition` holds.

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Checks.h"
+#include "Options.h"
+#include "check/CheckList.h"
 #include "check/Report.h"
 
 namespace {
@@ -24,6 +29,24 @@ sim::CheckOptions withEffort(int strictness, std::uint64_t seed = 1) {
   options.seed = seed;
   return options;
 }
+
+// Sets the hostile plug-in's faults for the checks' processes while it lives.
+class Hostile {
+ public:
+  explicit Hostile(const char* faults) { set(faults); }
+  ~Hostile() { set(""); }
+  Hostile(const Hostile&) = delete;
+  Hostile& operator=(const Hostile&) = delete;
+
+ private:
+  static void set(const char* faults) {
+#ifdef _WIN32
+    _putenv_s("HOSTILE", faults);
+#else
+    setenv("HOSTILE", faults, 1);
+#endif
+  }
+};
 
 struct Fault {
   const char* plugin;
@@ -77,6 +100,117 @@ TEST(Check, JsonStringsEscapeQuotesBackslashesAndControlCharacters) {
       {std::string("nul\0esc\x1b", 8), "\"nul\\u0000esc\\u001b\""},
   };
   for (const auto& [text, json] : cases) EXPECT_EQ(sim::check::jsonString(text), json);
+}
+
+TEST(Check, JsonStringsAreUtf8WhateverBytesTheTextHolds) {
+  // Well-formed characters pass as they are; a byte that is no part of one becomes the
+  // character of its value.
+  const std::pair<std::string, std::string> cases[] = {
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xae",
+       "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xae\""},
+      {"bytes \xff\xfe\xc3( end", "\"bytes \\u00ff\\u00fe\\u00c3( end\""},
+      {"\xc0\xaf overlong", "\"\\u00c0\\u00af overlong\""},
+      {"\xed\xa0\x80 surrogate", "\"\\u00ed\\u00a0\\u0080 surrogate\""},
+      {"\xf4\x90\x80\x80 past U+10FFFF", "\"\\u00f4\\u0090\\u0080\\u0080 past U+10FFFF\""},
+      {"cut \xe2\x82", "\"cut \\u00e2\\u0082\""},
+      {"\x80 lone continuation", "\"\\u0080 lone continuation\""},
+  };
+  for (const auto& [text, json] : cases) EXPECT_EQ(sim::check::jsonString(text), json) << text;
+}
+
+TEST(Check, GlobsMatchAsTheShellsDo) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"ui-*", "ui-stacks", true},
+      {"ui-*", "ui-", true},
+      {"ui-*", "u", false},
+      {"?eload", "reload", true},
+      {"?eload", "eload", false},
+      {"*", "", true},
+      {"", "", true},
+      {"", "load", false},
+      {"load", "load", true},
+      {"load", "loads", false},
+      {"*s", "commands", true},
+      {"*s*s", "ui-stacks", true},
+      {"*s*s*s", "ui-stacks", false},
+      {"c*-*s", "console-lines", true},
+      {"c*n*s", "cycles", false},
+      {"**o*", "opens", true},
+      {"*?", "", false},
+      {"?*?", "ab", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sim::check::globMatches(c.pattern, c.name), c.matches)
+        << c.pattern << " against " << c.name;
+  }
+  // As many stars as a user may type: matched at once, not by trying every split.
+  const std::string stars(100, '*');
+  EXPECT_TRUE(sim::check::globMatches(stars + "s", "console-lines"));
+  EXPECT_FALSE(sim::check::globMatches(stars + "z", "console-lines"));
+}
+
+TEST(Check, OptionsThatNameNoCheckAreRefusedWithTheirTextEscaped) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--check", "--only="},
+       "invalid argument '' for '--only': a comma-separated list of check names or globs, with "
+       "no empty one, is expected"},
+      {{"--check", "--only=record,,load"},
+       "invalid argument 'record,,load' for '--only': a comma-separated list of check names or "
+       "globs, with no empty one, is expected"},
+      {{"--check", "--seed=1\x1b[2J"},
+       "invalid argument '1\\x1b[2J' for '--seed': a whole number from 0 to "
+       "18446744073709551615 is expected"},
+      {{"--a\nb"}, "unrecognized option '--a\\nb'"},
+      {{"-\x01"}, "invalid option -- '\\x01'"},
+      {{"a.so", "b\r.so"}, "extra operand 'b\\r.so': one PLUGIN at most"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    try {
+      sim::parseCommandLine(args);
+      ADD_FAILURE() << "accepted";
+    } catch (const sim::OptionError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
+  sim::CheckOptions options;
+  options.only = {"a\nb"};
+  std::ostringstream out;
+  try {
+    sim::runChecks(SCOREWARP_PLUGIN, options, out);
+    ADD_FAILURE() << "a name that matches no check accepted";
+  } catch (const sim::Error& e) {
+    EXPECT_STREQ(e.what(), "no check matches \"a\\nb\" (--list names them)");
+  }
+}
+
+TEST(Check, NoTextOfThePluginsCanPrintALineOfTheReport) {
+  // Each fault puts a line break and a forged check line into a text the report quotes.
+  const std::pair<const char*, const char*> cases[] = {
+      {"forge@command", "commands"},        {"forge@getPlugin", "single-instance"},
+      {"forge@settingsName", "interfaces"}, {"forge@drawSettings", "ui-stacks"},
+      {"forge@deleteMe", "unload"},         {"forge@onUnload", "unload"},
+  };
+  for (const auto& [hostile, check] : cases) {
+    SCOPED_TRACE(hostile);
+    const Hostile faults(hostile);
+    sim::CheckOptions options = withEffort(1);
+    options.only = {check};
+    bool passed = true;
+    const std::string out = checked(HOSTILE_PLUGIN, options, passed);
+    EXPECT_FALSE(passed);
+    EXPECT_NE(out.find(std::string("check ") + check + ": FAILED: "), std::string::npos) << out;
+    EXPECT_NE(out.find("fault\\nPASS forged"), std::string::npos) << out;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(std::regex_match(line, std::regex("check [a-z-]+: .*|[0-9]+ passed, .*")))
+          << line;
+    }
+  }
 }
 
 TEST(Check, InProcessRunGivesTheSameReportAsIsolatedOnes) {
