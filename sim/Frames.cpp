@@ -42,9 +42,9 @@ void Frames::draw(LoadedPlugin* plugin, int count, HostDrawing* host) {
     }
   };
 
-  // A drawing call, after which Dear ImGui's stacks are brought back to where they were before
-  // it, so that neither the host's window nor the frame pays for the plug-in's imbalance. False
-  // when the call ended the window it was drawn in: the host must not end it again.
+  // A call made inside the frame (every one may draw), after which Dear ImGui's stacks are
+  // brought back to where they were before it, so that neither the host's window nor the frame
+  // pays for the plug-in's imbalance.
   auto drawn = [&](const char* what, auto&& call) {
     const DrawingStacks before = DrawingStacks::current();
     guarded(what, call);
@@ -55,30 +55,30 @@ void Frames::draw(LoadedPlugin* plugin, int count, HostDrawing* host) {
       failure = failure.empty() ? fmt::format("plug-in {} {}", what, describe(repair))
                                 : fmt::format("{}; it also {}", failure, describe(repair));
     }
-    return repair.windowsEnded == 0;
   };
 
   auto drawFrame = [&] {
     if (settings != nullptr) {
-      guarded("setUiContext", [&] { settings->setUiContext(context); });
+      drawn("setUiContext", [&] { settings->setUiContext(context); });
     } else if (window != nullptr) {
-      guarded("setUiContext", [&] { window->setUiContext(context); });
+      drawn("setUiContext", [&] { window->setUiContext(context); });
     }
     if (host == nullptr || host->beforeSettings()) {
       ImGui::Begin(kSettingsTitle);
+      const int settingsDepth = DrawingStacks::current().windows;
       if (host != nullptr && settings != nullptr) {
-        guarded("settingsName", [&] { host->settingsHeader(settings->settingsName()); });
+        drawn("settingsName", [&] { host->settingsHeader(settings->settingsName()); });
       }
-      if (settings == nullptr || drawn("drawSettings", [&] { settings->drawSettings(); })) {
-        ImGui::End();
-      }
+      if (settings != nullptr) drawn("drawSettings", [&] { settings->drawSettings(); });
+      // A call that ended the settings window (End without Begin) left the host nothing to end.
+      if (DrawingStacks::current().windows >= settingsDepth) ImGui::End();
     }
     if (window != nullptr && windowOpen_) {
       if (host != nullptr) host->beforeWindow();
       drawn("drawWindow", [&] { window->drawWindow(); });
     }
     if (window != nullptr) {
-      guarded("blocksGameInput", [&] { blocksGameInput_ = window->blocksGameInput(); });
+      drawn("blocksGameInput", [&] { blocksGameInput_ = window->blocksGameInput(); });
     }
   };
 
