@@ -99,13 +99,20 @@ UiFrameResult UiDriver::frame(const Draw& draw) {
   const int start = frames_;
   std::deque<Action> pending;
   pending.swap(queue_);
-  acting_ = true;
-  for (const Action& action : pending) {
-    std::string error = perform(action, draw);
-    if (!error.empty()) result.errors.push_back(std::move(error));
+  try {
+    acting_ = true;
+    for (const Action& action : pending) {
+      std::string error = perform(action, draw);
+      if (!error.empty()) result.errors.push_back(std::move(error));
+    }
+    acting_ = false;
+    if (frames_ == start) runFrame(draw, kFrameTime);
+  } catch (...) {
+    // The exception is the frame's report: what was repaired after it belongs to no later frame.
+    acting_ = false;
+    drawingFaults_.clear();
+    throw;
   }
-  acting_ = false;
-  if (frames_ == start) runFrame(draw, kFrameTime);
   result.frames = frames_ - start;
   for (std::string& fault : drawingFaults_) result.errors.push_back(std::move(fault));
   drawingFaults_.clear();

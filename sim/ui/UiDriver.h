@@ -61,8 +61,9 @@ class UiDriver {
   // the plug-in and calls its drawing operations there). With actions queued, runs instead
   // the frames those need, in queue order, calling `draw` in each. Actions queued during the
   // call wait for the next one. A window that `draw` leaves open is closed before the frame
-  // ends and reported in the errors. If `draw` throws, the frame is ended, the exception propagates
-  // and the actions not yet performed are dropped. Leaves the host copy's current context set to
+  // ends and reported in the errors. If `draw` throws, the frame is ended (what it left open
+  // closed, and not reported: the exception is the report), the exception propagates and the
+  // actions not yet performed are dropped. Leaves the host copy's current context set to
   // context().
   UiFrameResult frame(const Draw& draw);
 
