@@ -54,6 +54,7 @@ class Child {
     if (setup.out == Stream::NoReader) close(output[0]);
     pid_t child = fork();
     if (child == 0) {
+      std::signal(SIGPIPE, SIG_DFL);  // as a shell starts it, not as this test ignores it
       for (const auto& [name, value] : setup.env) setenv(name.c_str(), value.c_str(), 1);
       dup2(input[0], STDIN_FILENO);
       dup2(output[1], STDOUT_FILENO);
@@ -225,7 +226,7 @@ TEST_F(HostProcessTest, AFileOpenedWithStandardOutputClosedDoesNotReceiveTheCons
   // The plug-in opens a log of its own in onLoad: the first free descriptor, 1 if nobody took it.
   const fs::path log = folder_ / "plugin.log";
   Child child({{"-c", "echo console"},
-               Stream::Closed,
+               Stream::Pipe,
                Stream::Closed,
                Stream::Pipe,
                {{"HOSTILE", "logfile@onLoad"}, {"HOSTILE_FILE", log.string()}}});
