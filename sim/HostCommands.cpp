@@ -130,7 +130,7 @@ void addConsoleCommands(Simulator& simulator) {
       });
 
   for (const char* name : {"quit", "exit"}) {
-    add(console, name, name, "ends the session: no line after this one is read",
+    add(console, name, name, "ends the run: no line after this one runs, from any script or -c",
         [&simulator](const Args& args) {
           require(args.empty());
           simulator.requestQuit();
