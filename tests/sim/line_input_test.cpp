@@ -1,8 +1,17 @@
 // Reading script lines with the length limit.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "LineInput.h"
 
@@ -40,5 +49,37 @@ TEST(LineInput, ALineOfExactlyTheLimitAndNulBytesAreKept) {
   EXPECT_LE(line.capacity(), kMaxLineLength) << "the line took more room than the limit";
   EXPECT_EQ(input.next(line), LineInput::Result::End);
 }
+
+#if !defined(_WIN32)
+// A script file is read from its descriptor in blocks: a line may span two of them, and a read
+// that fails is told from the end of the file by the system's reason.
+TEST(DescriptorBuffer, ALineSpansItsBlocksAndAFailedReadGivesTheSystemsReason) {
+  const std::filesystem::path file =
+      std::filesystem::path(testing::TempDir()) / ("line_input_" + std::to_string(getpid()));
+  const std::string spanning(100000, 'y');
+  std::ofstream(file) << "first\n" << spanning << "\nlast";
+  struct {
+    std::string path;
+    std::vector<std::string> lines;
+    int error;
+  } cases[] = {
+      {file.string(), {"first", spanning, "last"}, 0},
+      {testing::TempDir(), {}, EISDIR},  // a folder opens, but its read fails
+  };
+  for (const auto& c : cases) {
+    sim::DescriptorBuffer buffer(open(c.path.c_str(), O_RDONLY));
+    std::istream in(&buffer);
+    LineInput input(in);
+    std::string line;
+    for (const std::string& wanted : c.lines) {
+      ASSERT_EQ(input.next(line), LineInput::Result::Line) << c.path;
+      EXPECT_EQ(line, wanted);
+    }
+    EXPECT_EQ(input.next(line), LineInput::Result::End) << c.path;
+    EXPECT_EQ(input.error(), c.error) << c.path;
+  }
+  std::filesystem::remove(file);
+}
+#endif
 
 }  // namespace
