@@ -67,7 +67,9 @@ void endRead() {
   if (fd >= 0 && gNullInput >= 0) dup2(gNullInput, fd);
 }
 
-extern "C" void onStopSignal(int signal) {
+// (A C function's name is one for the whole program, whatever namespace declares it: hence the
+// long names of the handlers.)
+extern "C" void scorewarpRunStopSignal(int signal) {
   const int saved = errno;
   int none = 0;
   gStopSignal.compare_exchange_strong(none, signal);
@@ -78,7 +80,7 @@ extern "C" void onStopSignal(int signal) {
   errno = saved;
 }
 
-extern "C" void onBrokenPipe(int) {}
+extern "C" void scorewarpBrokenPipe(int) {}
 
 // SA_RESTART: a read or write the signal interrupts carries on; a read that must end finds
 // /dev/null in its descriptor's place (endRead).
@@ -109,7 +111,7 @@ void reserveStandardStreams() {
 
 void catchBrokenPipe() {
 #if !defined(_WIN32)
-  catchSignal(SIGPIPE, onBrokenPipe);
+  catchSignal(SIGPIPE, scorewarpBrokenPipe);
 #endif
 }
 
@@ -117,7 +119,7 @@ void catchStopSignals() {
 #if !defined(_WIN32)
   gMainThread = pthread_self();
   if (gNullInput < 0) gNullInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) catchSignal(signal, onStopSignal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) catchSignal(signal, scorewarpRunStopSignal);
 #endif
 }
 
