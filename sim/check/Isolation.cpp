@@ -14,6 +14,7 @@
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <iterator>
 #endif
 
 namespace sim::check {
@@ -96,9 +99,6 @@ void reportChildExit(const char* message) {
 [[noreturn]] void runChild(const std::function<Outcome()>& body, int resultFd) {
   childResultFd = resultFd;
   setExitReport(reportChildExit);
-  // A group of its own, so that the parent can end whatever the plug-in starts in it too. The
-  // parent does the same: whichever runs first.
-  setpgid(0, 0);
   // A crash ends the child by its signal, whatever handlers the parent installed, so that the
   // parent can name it.
   for (int fatal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::signal(fatal, SIG_DFL);
@@ -106,6 +106,66 @@ void reportChildExit(const char* message) {
   const Outcome outcome = body();
   _exit(writeAll(resultFd, (outcome.passed ? "o" : "f") + outcome.text) ? 0 : 3);
 }
+
+// The process group of the check running now; 0 when none.
+volatile std::sig_atomic_t runningGroup = 0;
+
+// A signal that stops the run (Ctrl-C, kill's default, a closed terminal) reaches this process
+// and not the check's group, which is not the terminal's: the group is killed, then the signal
+// ends this process as it would have.
+extern "C" void onStopDuringCheck(int signal) {
+  if (const pid_t group = runningGroup; group > 0) kill(-group, SIGKILL);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// While it lives, a stop signal that would end this process first kills the group of the
+// running check. The signals are held from its start until the group is known, so that none
+// comes between the fork and the group.
+class GroupEndsWithRun {
+ public:
+  GroupEndsWithRun() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal : kStopSignals) sigaddset(&stops, signal);
+    pthread_sigmask(SIG_BLOCK, &stops, &mask_);
+    struct sigaction action {};
+    action.sa_handler = onStopDuringCheck;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+      sigaction(kStopSignals[i], nullptr, &previous_[i]);
+      // One ignored (nohup) or handled by someone else is left so.
+      installed_[i] =
+          previous_[i].sa_handler == SIG_DFL && sigaction(kStopSignals[i], &action, nullptr) == 0;
+    }
+  }
+  ~GroupEndsWithRun() {
+    runningGroup = 0;
+    restore();
+  }
+  GroupEndsWithRun(const GroupEndsWithRun&) = delete;
+  GroupEndsWithRun& operator=(const GroupEndsWithRun&) = delete;
+
+  // In the parent, once `group` is the child's: from here on a stop signal kills it.
+  void watch(pid_t group) {
+    runningGroup = group;
+    pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+  }
+  // The signals as they were before, for the child.
+  void restore() {
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+      if (installed_[i]) sigaction(kStopSignals[i], &previous_[i], nullptr);
+      installed_[i] = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+  }
+
+ private:
+  static constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  sigset_t mask_;
+  struct sigaction previous_[std::size(kStopSignals)] = {};
+  bool installed_[std::size(kStopSignals)] = {};
+};
 
 std::string signalName(int signal) {
   const char* abbreviation = sigabbrev_np(signal);
@@ -184,6 +244,7 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
   std::cerr.flush();
   std::fflush(nullptr);
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  GroupEndsWithRun stops;
   const pid_t child = fork();
   if (child < 0) {
     const int error = errno;
@@ -193,9 +254,14 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
   }
   if (child == 0) {
     close(fds[0]);
+    // A group of its own, so that the parent can end whatever the plug-in starts in it too. The
+    // parent does the same: whichever runs first.
+    setpgid(0, 0);
+    stops.restore();
     runChild(body, fds[1]);
   }
   setpgid(child, child);
+  stops.watch(child);
   close(fds[1]);
   std::string result;
   const bool finished = awaitChild(child, fds[0], deadline, result);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -23,10 +24,12 @@ extern char** environ;
 
 namespace {
 
-// How a run ended: its exit status (-1 when it was still running after a minute and was
-// killed), standard output and standard error.
+// How a run ended: its exit status (-1 when it did not exit: it was still running after a
+// minute and was killed, or a signal ended it), the signal that ended it, standard output and
+// standard error.
 struct SimRun {
   int status = -1;
+  int signal = 0;
   std::string out;
   std::string err;
 };
@@ -57,9 +60,11 @@ bool readBoth(int outFd, int errFd, SimRun& run, std::chrono::steady_clock::time
   return true;
 }
 
-// Runs scorewarp-sim with `args` and HOSTILE=`hostile` in its environment. A run still going
-// after a minute (so hung: each check has its own limit of seconds) is killed.
-SimRun runSim(const std::vector<std::string>& args, const std::string& hostile) {
+// Runs scorewarp-sim with `args` and HOSTILE=`hostile` in its environment; `meanwhile`, when
+// given, gets its process id as soon as it runs. A run still going after a minute (so hung:
+// each check has its own limit of seconds) is killed.
+SimRun runSim(const std::vector<std::string>& args, const std::string& hostile,
+              const std::function<void(pid_t)>& meanwhile = {}) {
   std::vector<std::string> env = {"HOSTILE=" + hostile, runMark()};
   for (char** variable = environ; *variable != nullptr; ++variable) {
     if (!std::string_view(*variable).starts_with("HOSTILE=")) env.emplace_back(*variable);
@@ -83,6 +88,7 @@ SimRun runSim(const std::vector<std::string>& args, const std::string& hostile) 
   }
   close(out[1]);
   close(err[1]);
+  if (meanwhile) meanwhile(child);
   SimRun run;
   const bool ended =
       readBoth(out[0], err[0], run, std::chrono::steady_clock::now() + std::chrono::minutes(1));
@@ -92,26 +98,33 @@ SimRun runSim(const std::vector<std::string>& args, const std::string& hostile) 
   close(out[0]);
   close(err[0]);
   if (ended && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (ended && WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   return run;
 }
 
-// The processes other than this one that carry runMark(): what a run left behind. A process
-// just killed may take a moment to go: they are looked for again for up to a second.
-std::vector<std::string> leftovers() {
+// The process ids of the processes that carry runMark() (a process that has ended shows no
+// environment).
+std::vector<std::string> markedProcesses() {
   std::vector<std::string> found;
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    found.clear();
-    DIR* proc = opendir("/proc");
-    while (const dirent* entry = proc != nullptr ? readdir(proc) : nullptr) {
-      const std::string pid = entry->d_name;
-      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream file("/proc/" + pid + "/environ", std::ios::binary);
-      const std::string environment{std::istreambuf_iterator<char>(file), {}};
-      if (environment.find(runMark() + '\0') != std::string::npos) found.push_back(pid);
-    }
-    if (proc != nullptr) closedir(proc);
-    if (found.empty()) break;
+  DIR* proc = opendir("/proc");
+  while (const dirent* entry = proc != nullptr ? readdir(proc) : nullptr) {
+    const std::string pid = entry->d_name;
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream file("/proc/" + pid + "/environ", std::ios::binary);
+    const std::string environment{std::istreambuf_iterator<char>(file), {}};
+    if (environment.find(runMark() + '\0') != std::string::npos) found.push_back(pid);
+  }
+  if (proc != nullptr) closedir(proc);
+  return found;
+}
+
+// What the runs left behind, once they ended. A process just killed may take a moment to go:
+// they are looked for again for up to a second.
+std::vector<std::string> leftovers() {
+  std::vector<std::string> found = markedProcesses();
+  for (int attempt = 0; attempt < 20 && !found.empty(); ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    found = markedProcesses();
   }
   return found;
 }
@@ -276,6 +289,21 @@ TEST(CheckProcess, AChildWhoseOwnChildHoldsThePipeIsJudgedByItsOwnEndAndNoneOfTh
   EXPECT_EQ(run.out, "check commands: ok\n1 passed, 0 failed (strictness 5, seed 1)\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "a process the plug-in started lives on";
+}
+
+TEST(CheckProcess, AStopSignalToTheRunEndsTheCheckItIsRunningToo) {
+  // The check's process is in a group of its own, which Ctrl-C at a terminal does not reach.
+  const auto stopOnceTheCheckRuns = [](pid_t run) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (markedProcesses().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(run, SIGTERM);
+  };
+  const SimRun run = runSim({"--check", "--only=commands", "--timeout-ms=60000", HOSTILE_PLUGIN},
+                            "hang@command", stopOnceTheCheckRuns);
+  EXPECT_EQ(run.signal, SIGTERM) << run.out << run.err;
+  EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "the check's process lives on";
 }
 
 TEST(CheckProcess, APluginThatEndsTheProcessInAnInProcessCheckFailsItWithTheReportWhole) {
