@@ -18,7 +18,7 @@ struct CheckOptions {
   // Run the checks in this process, one after another, with no time limit (for a debugger).
   bool inProcess = false;
   // Names or globs (`ui-*`) of the checks to run; empty runs all. The checks a chosen one needs
-  // run before it, unreported.
+  // run before it, unreported. No name is empty.
   std::vector<std::string> only;
   // One JSON object on `out` instead of the lines.
   bool json = false;
@@ -28,7 +28,11 @@ struct CheckOptions {
 // reloading it in the simulated host, each in a child process of its own (POSIX; on Windows in
 // this process). Prints one line per check on `out` as it ends, `check NAME: ok`, `check NAME:
 // FAILED: reason` or `check NAME: skipped: reason`, then `N passed, M failed[, K skipped]` with
-// the strictness and seed; or the JSON report. True when every chosen check ran and passed.
+// the strictness and seed; or the JSON report. A reason's control characters are escaped as
+// the console escapes them, so that no text of the plug-in's can pass for a line. Checks run in
+// this process have standard output set aside (to standard error) while they run; if the
+// plug-in ends the process in one, that check fails, the rest are skipped, the report is
+// finished and the process ends with status 1. True when every chosen check ran and passed.
 // Throws Error when `only` names no check.
 bool runChecks(const std::string& path, const CheckOptions& options, std::ostream& out);
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <map>
+#include <optional>
 
 #include "CheckList.h"
 #include "Checks.h"
@@ -127,6 +128,21 @@ void reportInProcessExit(const char* message) {
   endProcess(kExitChecksFailed);
 }
 
+// While it lives, an end of the process by the plug-in is reported as the end of `run`.
+class ExitEndsRun {
+ public:
+  explicit ExitEndsRun(InProcessRun& run) {
+    inProcessRun = &run;
+    setExitReport(reportInProcessExit);
+  }
+  ~ExitEndsRun() {
+    setExitReport(nullptr);
+    inProcessRun = nullptr;
+  }
+  ExitEndsRun(const ExitEndsRun&) = delete;
+  ExitEndsRun& operator=(const ExitEndsRun&) = delete;
+};
+
 // Runs `body` in this process for the check at `index` of `run`, with standard output set aside.
 Outcome runHere(InProcessRun& run, std::size_t index, const std::function<Outcome()>& body) {
   check::StandardOutputAside aside;
@@ -145,10 +161,8 @@ bool runChecks(const std::string& path, const CheckOptions& options, std::ostrea
   const bool isolated = !options.inProcess && check::canIsolate();
   check::Report report(out, {path, options.seed, options.strictness, options.json});
   InProcessRun run{report, chosen, nullptr, 0, {}};
-  if (!isolated) {
-    inProcessRun = &run;
-    setExitReport(reportInProcessExit);
-  }
+  std::optional<ExitEndsRun> exitEndsRun;
+  if (!isolated) exitEndsRun.emplace(run);
   // For each check that ran and did not pass, the check whose failure is the cause.
   std::map<std::string, std::string> notPassed;
   const auto checks = check::allChecks();
@@ -172,10 +186,7 @@ bool runChecks(const std::string& path, const CheckOptions& options, std::ostrea
     report.add({check.name, outcome.passed ? check::Status::Ok : check::Status::Failed,
                 outcome.text, msSince(started)});
   }
-  if (!isolated) {
-    setExitReport(nullptr);
-    inProcessRun = nullptr;
-  }
+  exitEndsRun.reset();
   return report.finish();
 }
 
