@@ -22,9 +22,18 @@ struct Noted {
   int owner = 0;
   long id = 0;  // the system's id, once the thread runs
 };
-std::mutex notedMutex;
-int lastNumber = 0;
-std::map<int, Noted> noted;
+
+// The noted threads, by number. Never destroyed: a thread of the plug-in may take its first or
+// last step while the process exits, after the host's statics are gone.
+struct Registry {
+  std::mutex mutex;
+  int lastNumber = 0;
+  std::map<int, Noted> threads;
+};
+Registry& registry() {
+  static Registry* const kept = new Registry();
+  return *kept;
+}
 
 long currentThreadId() {
 #if defined(__linux__)
@@ -49,19 +58,24 @@ void setPluginThreadOwner(int owner) { currentOwner.store(owner); }
 int pluginThreadOwner() { return currentOwner.load(); }
 
 int notePluginThread(int owner) {
-  const std::lock_guard lock(notedMutex);
-  noted[++lastNumber] = {owner, 0};
-  return lastNumber;
+  Registry& noted = registry();
+  const std::lock_guard lock(noted.mutex);
+  noted.threads[++noted.lastNumber] = {owner, 0};
+  return noted.lastNumber;
 }
 
 void forgetPluginThread(int number) {
-  const std::lock_guard lock(notedMutex);
-  noted.erase(number);
+  Registry& noted = registry();
+  const std::lock_guard lock(noted.mutex);
+  noted.threads.erase(number);
 }
 
 RunningPluginThread::RunningPluginThread(int number) : number_(number) {
-  const std::lock_guard lock(notedMutex);
-  noted[number_].id = currentThreadId();
+  Registry& noted = registry();
+  const std::lock_guard lock(noted.mutex);
+  if (auto found = noted.threads.find(number_); found != noted.threads.end()) {
+    found->second.id = currentThreadId();
+  }
 }
 
 RunningPluginThread::~RunningPluginThread() { forgetPluginThread(number_); }
@@ -69,8 +83,9 @@ RunningPluginThread::~RunningPluginThread() { forgetPluginThread(number_); }
 std::vector<std::string> runningPluginThreads(int owner) {
   std::vector<long> ids;
   {
-    const std::lock_guard lock(notedMutex);
-    for (const auto& [number, thread] : noted) {
+    Registry& noted = registry();
+    const std::lock_guard lock(noted.mutex);
+    for (const auto& [number, thread] : noted.threads) {
       if (thread.owner == owner) ids.push_back(thread.id);
     }
   }
