@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "view/View.h"
+
 namespace bench {
 
 void CountingBackend::aroundCall(const Call& call) {
@@ -10,7 +12,11 @@ void CountingBackend::aroundCall(const Call& call) {
   call();
 }
 
-BenchHost::BenchHost() : simulator_(discard_, discard_, {}), backend_(simulator_.backend()) {}
+// The view attached as the command line attaches it: its console pane reads what the console
+// prints.
+BenchHost::BenchHost() : simulator_(discard_, discard_, {}), backend_(simulator_.backend()) {
+  sim::attachView(simulator_);
+}
 
 BenchHost::~BenchHost() {
   if (library_) unload();

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Allocations.h"
-#include "Loader.h"
-#include "PluginBackend.h"
-#include "Simulator.h"
-#include "UiDriver.h"
+#include "core/Loader.h"
+#include "core/PluginBackend.h"
+#include "core/Simulator.h"
+#include "core/UiDriver.h"
 #include "pluginsdk/ForwardingBackend.h"
 
 namespace bench {

@@ -8,7 +8,7 @@
 
 #include "BenchHost.h"
 #include "BindableKeys.h"
-#include "Frames.h"
+#include "core/Frames.h"
 
 namespace bench {
 namespace {

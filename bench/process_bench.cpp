@@ -7,7 +7,7 @@
 
 #include "BenchHost.h"
 #include "ChildProcess.h"
-#include "Loader.h"
+#include "core/Loader.h"
 
 namespace bench {
 namespace {

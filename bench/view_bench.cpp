@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "Simulator.h"
+#include "core/Simulator.h"
 #include "view/HostView.h"
 #include "view/View.h"
 
@@ -16,6 +16,7 @@ struct Host {
   std::ostringstream out;
   std::ostringstream err;
   sim::Simulator simulator{out, err, {}};
+  sim::View& view = sim::attachView(simulator);
   Host() {
     simulator.load(SCOREWARP_PLUGIN_PATH);
     for (const char* line : {"plugin_enabled 1", "togglemenu Scorewarp_Plugin", "press Zero"}) {
@@ -46,7 +47,7 @@ void BM_Screenshot(benchmark::State& state) {
   Host host;
   const std::string file =
       (std::filesystem::temp_directory_path() / "scorewarp_view_bench.png").string();
-  for (auto _ : state) host.simulator.view().screenshot(file);
+  for (auto _ : state) host.view.screenshot(file);
 }
 BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond);
 

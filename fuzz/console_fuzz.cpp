@@ -6,7 +6,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "Simulator.h"
+#include "core/Simulator.h"
+#include "view/View.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ sim::Simulator& simulator() {
   static auto* sink = new std::ostringstream;
   static auto* instance = [] {
     auto* host = new sim::Simulator(*sink, *sink, {.writeFiles = false});
+    sim::attachView(*host);
     host->load(SCOREWARP_PLUGIN_PATH);  // throws, ending the run, if it cannot
     return host;
   }();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace sim {
+
+class Simulator;
 
 // How --check runs its checks.
 struct CheckOptions {
@@ -22,6 +25,9 @@ struct CheckOptions {
   std::vector<std::string> only;
   // One JSON object on `out` instead of the lines.
   bool json = false;
+  // Called on each simulated host the checks make, before the plug-in loads: the command line
+  // attaches the view there, so that its commands are among the lines the checks run.
+  std::function<void(Simulator&)> attach;
 };
 
 // Validates the plug-in library at `path` with the named checks, from opening the file to

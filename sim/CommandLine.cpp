@@ -17,9 +17,9 @@
 #include "Checks.h"
 #include "LineInput.h"
 #include "Options.h"
-#include "Platform.h"
 #include "Prompt.h"
-#include "Simulator.h"
+#include "core/Platform.h"
+#include "core/Simulator.h"
 #include "pluginsdk/TracingBackend.h"
 #include "view/View.h"
 
@@ -171,19 +171,19 @@ LinesRun runLines(Simulator& simulator, const CommandLineOptions& options, std::
 // What follows the lines: the live window or the screenshot the options ask for, and the UI
 // actions left waiting. False when any of them failed; `status` is set when the window ends
 // the run with a status of its own.
-bool afterLines(Simulator& simulator, const CommandLineOptions& options, std::ostream& err,
-                LinesRun& run, int& status) {
+bool afterLines(Simulator& simulator, View& view, const CommandLineOptions& options,
+                std::ostream& err, LinesRun& run, int& status) {
   bool ok = true;
   if (stopSignal() != 0) return ok;
   if (options.window) {
     const int before = simulator.console().errorCount();
-    status = simulator.view().openWindow(err, options.screenshot);
+    status = view.openWindow(err, options.screenshot);
     // The window is a session like the prompt: what its lines and keys did is shown there.
     run.sessionErrors += simulator.console().errorCount() - before;
     if (status != kExitOk) return false;
   } else if (!options.screenshot.empty()) {
     try {
-      simulator.view().screenshot(options.screenshot);
+      view.screenshot(options.screenshot);
     } catch (const Error& e) {
       simulator.console().error(e.what());
       ok = false;
@@ -216,6 +216,7 @@ int runHost(const CommandLineOptions& options, const std::string& plugin, std::i
   catchStopSignals();
 
   Simulator simulator(out, err, {.trace = options.trace});
+  View& view = attachView(simulator);
   try {
     simulator.load(plugin);
   } catch (const Error& e) {
@@ -225,7 +226,7 @@ int runHost(const CommandLineOptions& options, const std::string& plugin, std::i
   const bool prompting = options.sources.empty() && !options.window && interactive;
   LinesRun run = runLines(simulator, options, in, scripts, prompting);
   int status = kExitOk;
-  if (!afterLines(simulator, options, err, run, status)) run.ok = false;
+  if (!afterLines(simulator, view, options, err, run, status)) run.ok = false;
   if (const int signal = stopSignal(); signal != 0) {
     simulator.console().error(fmt::format("stopped by {}", signalName(signal)));
   }
@@ -266,6 +267,7 @@ int runOptions(const std::vector<std::string>& args, std::istream& in, std::ostr
     return kExitOk;
   }
   if (options.check) {
+    options.checkOptions.attach = [](Simulator& simulator) { attachView(simulator); };
     try {
       return runChecks(plugin, options.checkOptions, out) ? kExitOk : kExitCheckFailed;
     } catch (const Error& e) {

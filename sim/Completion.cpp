@@ -4,8 +4,8 @@
 #include <array>
 #include <span>
 
-#include "Console.h"
-#include "Keys.h"
+#include "core/Console.h"
+#include "core/Keys.h"
 
 namespace sim {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Checks.h"
-#include "Error.h"
+#include "core/Error.h"
 
 namespace sim {
 

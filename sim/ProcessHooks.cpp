@@ -22,8 +22,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "CrashReport.h"
-#include "PluginThreads.h"
+#include "core/CrashReport.h"
+#include "core/PluginThreads.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "Completion.h"
 #include "LineReader.h"
-#include "Platform.h"
-#include "Simulator.h"
 #include "Terminal.h"
+#include "core/Platform.h"
+#include "core/Simulator.h"
 
 namespace sim {
 

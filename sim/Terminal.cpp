@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "CrashReport.h"
-#include "Platform.h"
+#include "core/CrashReport.h"
+#include "core/Platform.h"
 
 int main(int argc, char** argv) {
   // Before anything opens a file: one opened now must not become a standard stream.

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "CheckList.h"
-#include "Keys.h"
-#include "LineParser.h"
+#include "core/Keys.h"
+#include "core/LineParser.h"
 
 namespace sim::check {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "CheckList.h"
-#include "Keys.h"
-#include "LineParser.h"
+#include "core/Keys.h"
+#include "core/LineParser.h"
 #include "pluginsdk/TracingBackend.h"
 
 namespace sim::check {
@@ -54,6 +54,7 @@ void requireWithinBounds(const Console::Variable& variable, std::string_view aft
 std::string checkLoad(Subject& s) {
   s.closeLibrary();
   s.simulator = std::make_unique<Simulator>(s.out, s.err, Simulator::Options{.writeFiles = false});
+  if (s.attach) s.attach(*s.simulator);
   hostStep(s, "onLoad", "", [&] { return loadStep(s); });
   return {};
 }

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "CrashReport.h"
-#include "Error.h"
+#include "core/CrashReport.h"
+#include "core/Error.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CheckList.h"
-#include "PluginCall.h"
+#include "core/PluginCall.h"
 #include "pluginsdk/TracingBackend.h"
 
 namespace sim::check {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <exception>
 
-#include "DrawingStacks.h"
-#include "Frames.h"
-#include "PluginCall.h"
+#include "core/DrawingStacks.h"
+#include "core/Frames.h"
+#include "core/PluginCall.h"
 
 namespace sim::check {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Loader.h"
-#include "UiDriver.h"
+#include "core/Loader.h"
+#include "core/UiDriver.h"
 
 namespace sim::check {
 

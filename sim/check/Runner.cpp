@@ -8,9 +8,9 @@
 
 #include "CheckList.h"
 #include "Checks.h"
-#include "CrashReport.h"
 #include "Isolation.h"
 #include "Report.h"
+#include "core/CrashReport.h"
 #include "pluginsdk/TracingBackend.h"
 
 namespace sim {
@@ -66,6 +66,7 @@ Outcome runOne(const Check& check, check::Subject& subject) {
 Outcome runChain(const std::string& path, const CheckOptions& options, const Check& check) {
   check::Subject subject(path, {options.strictness, options.seed},
                          seedOf(options.seed, check.name));
+  subject.attach = options.attach;
   for (const Check* step : chainOf(check)) {
     Outcome outcome = runOne(*step, subject);
     if (step == &check || !outcome.passed) {

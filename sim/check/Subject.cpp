@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "Keys.h"
-#include "LineParser.h"
-#include "PluginCall.h"
+#include "core/Keys.h"
+#include "core/LineParser.h"
+#include "core/PluginCall.h"
 
 namespace sim::check {
 

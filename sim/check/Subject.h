@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "Error.h"
-#include "Loader.h"
-#include "Simulator.h"
+#include "core/Error.h"
+#include "core/Loader.h"
+#include "core/Simulator.h"
 
 namespace sim::check {
 
@@ -62,6 +62,8 @@ struct Subject {
   std::ostringstream out;
   std::ostringstream err;
   std::unique_ptr<Simulator> simulator;
+  // What the host is given before the plug-in loads (CheckOptions::attach); may be empty.
+  std::function<void(Simulator&)> attach;
 };
 
 // The host's first error message since `from` (an offset into its error buffer), without the

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "CheckList.h"
-#include "Keys.h"
 #include "PluginUi.h"
+#include "core/Keys.h"
 
 namespace sim::check {
 

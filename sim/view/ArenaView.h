@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game.h"
+#include "core/Game.h"
 
 namespace sim {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Simulator.h"
+#include "core/Simulator.h"
 
 namespace sim {
 

@@ -5,7 +5,7 @@
 
 #include "ArenaView.h"
 #include "ConsolePane.h"
-#include "Frames.h"
+#include "core/Frames.h"
 
 namespace sim {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "Error.h"
 #include "GlfwKeys.h"
 #include "HostView.h"
-#include "Platform.h"
 #include "Screenshot.h"
-#include "Simulator.h"
 #include "backends/imgui_impl_glfw.h"
 #include "backends/imgui_impl_opengl3.h"
+#include "core/Error.h"
+#include "core/Platform.h"
+#include "core/Simulator.h"
 
 namespace sim {
 

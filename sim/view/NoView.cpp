@@ -1,8 +1,8 @@
 // The view's stand-in for builds without it (no OSMesa or GLFW, or a Windows build).
-#include "Console.h"
-#include "Error.h"
 #include "UiList.h"
 #include "View.h"
+#include "core/Console.h"
+#include "core/Error.h"
 
 namespace sim {
 
@@ -34,6 +34,10 @@ class NoView : public View {
 
 bool viewBuilt() { return false; }
 
-std::unique_ptr<View> makeView(Simulator& simulator) { return std::make_unique<NoView>(simulator); }
+View& attachView(Simulator& simulator) {
+  auto view = std::make_unique<NoView>(simulator);
+  view->addCommands(simulator.console());
+  return simulator.attach(std::move(view));
+}
 
 }  // namespace sim

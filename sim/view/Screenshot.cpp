@@ -12,10 +12,10 @@
 #include <fstream>
 #include <utility>
 
-#include "DynamicLibrary.h"
-#include "Error.h"
 #include "OffscreenModule.h"
-#include "Platform.h"
+#include "core/DynamicLibrary.h"
+#include "core/Error.h"
+#include "core/Platform.h"
 #include "pluginsdk/TracingBackend.h"
 
 namespace sim {

@@ -13,10 +13,10 @@
 #include <tuple>
 #include <utility>
 
-#include "Console.h"
-#include "Error.h"
-#include "Frames.h"
-#include "Simulator.h"
+#include "core/Console.h"
+#include "core/Error.h"
+#include "core/Frames.h"
+#include "core/Simulator.h"
 
 namespace sim {
 

@@ -3,13 +3,13 @@
 
 #include <fmt/format.h>
 
-#include "Console.h"
-#include "Error.h"
 #include "HostView.h"
 #include "LiveWindow.h"
 #include "Screenshot.h"
-#include "Simulator.h"
 #include "UiList.h"
+#include "core/Console.h"
+#include "core/Error.h"
+#include "core/Simulator.h"
 
 namespace sim {
 
@@ -59,8 +59,10 @@ class BuiltView : public View {
 
 bool viewBuilt() { return true; }
 
-std::unique_ptr<View> makeView(Simulator& simulator) {
-  return std::make_unique<BuiltView>(simulator);
+View& attachView(Simulator& simulator) {
+  auto view = std::make_unique<BuiltView>(simulator);
+  view->addCommands(simulator.console());
+  return simulator.attach(std::move(view));
 }
 
 }  // namespace sim

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <memory>
 #include <ostream>
 #include <string>
+
+#include "core/Simulator.h"
 
 namespace sim {
 
 class Console;
-class Simulator;
 
 // The simulated host made visible: each frame drawn with the view shows the arena, the host's
 // settings window with the plug-in's panel, the plug-in's window while open, and a console
@@ -15,7 +15,7 @@ class Simulator;
 //
 // The view is optional in the build (it needs OSMesa, GLFW and stb on Linux); without it every
 // operation says so.
-class View {
+class View : public Attachment {
  public:
   virtual ~View() = default;
 
@@ -38,8 +38,9 @@ class View {
 // True when this build has the view.
 bool viewBuilt();
 
-// The view of `simulator`, which must outlive it. Without the view in the build, one whose
-// operations fail with "the view is not built".
-std::unique_ptr<View> makeView(Simulator& simulator);
+// Makes the view of `simulator`, adds its console commands and attaches it there: the
+// simulator owns it from then on. Without the view in the build, one whose operations fail with
+// "the view is not built" (ui_list works all the same).
+View& attachView(Simulator& simulator);
 
 }  // namespace sim

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "Completion.h"
-#include "Console.h"
+#include "core/Console.h"
 
 namespace sim {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "Console.h"
+#include "core/Console.h"
 
 namespace sim {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Game.h"
+#include "core/Game.h"
 
 namespace sim {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "Simulator.h"
+#include "core/Simulator.h"
 
 namespace sim {
 namespace {

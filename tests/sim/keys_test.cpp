@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BindableKeys.h"
-#include "Keys.h"
+#include "core/Keys.h"
 
 namespace sim {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LineParser.h"
+#include "core/LineParser.h"
 
 namespace sim {
 namespace {

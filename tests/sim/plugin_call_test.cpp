@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "PluginCall.h"
+#include "core/PluginCall.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "Simulator.h"
+#include "core/Simulator.h"
 
 namespace sim {
 namespace {

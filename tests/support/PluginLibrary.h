@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "DynamicLibrary.h"
+#include "core/DynamicLibrary.h"
 #include "pluginsdk/plugin.h"
 
 namespace testhost {

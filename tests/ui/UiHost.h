@@ -18,7 +18,7 @@
 
 #include "FakeHost.h"
 #include "PluginLibrary.h"
-#include "UiDriver.h"
+#include "core/UiDriver.h"
 
 namespace uitest {
 

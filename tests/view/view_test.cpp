@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "Game.h"
-#include "Keys.h"
-#include "Simulator.h"
+#include "core/Game.h"
+#include "core/Keys.h"
+#include "core/Simulator.h"
 #include "view/GlfwKeys.h"
+#include "view/View.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -106,6 +107,7 @@ std::string render(const std::vector<std::string>& lines) {
   std::ostringstream out;
   std::ostringstream err;
   sim::Simulator host(out, err, {});
+  sim::attachView(host);
   EXPECT_NO_THROW(host.load(SCOREWARP_PLUGIN_PATH));
   for (const std::string& line : lines) EXPECT_TRUE(host.runLine(line)) << line << err.str();
   const fs::path file = scratch("render");
@@ -212,6 +214,7 @@ TEST(HostView, DrawingTheViewLeavesTheGameAndTheConsoleAsTheyWere) {
   std::ostringstream out;
   std::ostringstream err;
   sim::Simulator host(out, err, {});
+  sim::attachView(host);
   ASSERT_NO_THROW(host.load(SCOREWARP_PLUGIN_PATH));
   ASSERT_TRUE(host.runLine("plugin_enabled 1"));
   ASSERT_TRUE(host.runLine("press Zero"));  // the ball in flight: the arena steps its path
@@ -231,6 +234,7 @@ TEST(HostView, AScreenshotThatCannotBeWrittenIsRefusedBeforeAnyFrame) {
   std::ostringstream out;
   std::ostringstream err;
   sim::Simulator host(out, err, {});
+  sim::attachView(host);
   ASSERT_NO_THROW(host.load(SCOREWARP_PLUGIN_PATH));
   ASSERT_TRUE(host.runLine("ui_click \"Enable plugin\""));
   EXPECT_FALSE(host.runLine("sim_screenshot /no/such/directory/x.png"))
@@ -280,6 +284,7 @@ TEST(HostView, AScreenshotReplacesTheFileWholeKeepingItsPermissionsAndLinks) {
     std::ostringstream out;
     std::ostringstream err;
     sim::Simulator host(out, err, {});
+    sim::attachView(host);
     ASSERT_NO_THROW(host.load(SCOREWARP_PLUGIN_PATH));
     EXPECT_TRUE(host.runLine("sim_screenshot " + link.string())) << err.str();
   }

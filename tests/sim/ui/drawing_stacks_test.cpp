@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "DrawingStacks.h"
-#include "UiDriver.h"
+#include "core/DrawingStacks.h"
+#include "core/UiDriver.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "Console.h"
-#include "Frames.h"
+#include "core/Console.h"
+#include "core/Frames.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "UiDriver.h"
+#include "core/UiDriver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "LineParser.h"
+#include "core/LineParser.h"
 
 namespace sim {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "Console.h"
+#include "core/Console.h"
 
 namespace sim {
 

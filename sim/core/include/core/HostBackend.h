@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Console.h"
-#include "Game.h"
+#include "core/Console.h"
+#include "core/Game.h"
 #include "pluginsdk/Backend.h"
 
 namespace sim {

@@ -1,4 +1,4 @@
-#include "Console.h"
+#include "core/Console.h"
 
 #include <fmt/format.h>
 
@@ -9,9 +9,9 @@
 #include <new>
 #include <utility>
 
-#include "CrashReport.h"
-#include "Keys.h"
-#include "LineParser.h"
+#include "core/CrashReport.h"
+#include "core/Keys.h"
+#include "core/LineParser.h"
 #include "pluginsdk/TracingBackend.h"
 
 namespace sim {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "DynamicLibrary.h"
-#include "Error.h"
+#include "core/DynamicLibrary.h"
+#include "core/Error.h"
 #include "pluginsdk/plugin.h"
 
 namespace sim {

@@ -1,4 +1,4 @@
-#include "PluginThreads.h"
+#include "core/PluginThreads.h"
 
 #include <fmt/format.h>
 

@@ -4,21 +4,29 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "Console.h"
-#include "Frames.h"
-#include "Game.h"
-#include "HostBackend.h"
-#include "Loader.h"
-#include "PluginBackend.h"
+#include "core/Console.h"
+#include "core/Frames.h"
+#include "core/Game.h"
+#include "core/HostBackend.h"
+#include "core/Loader.h"
+#include "core/PluginBackend.h"
 #include "pluginsdk/CVarManagerWrapper.h"
 #include "pluginsdk/GameWrapper.h"
 #include "pluginsdk/TracingBackend.h"
 
 namespace sim {
 
-class View;
+// What a simulated host carries beyond the core, attached by whoever made it for a user: the
+// command line, a check's subject and the fuzzer attach the view, which adds console commands
+// of its own. An attachment lives as long as its simulator, past the last unload, since a
+// plug-in's onUnload may still run those commands.
+class Attachment {
+ public:
+  virtual ~Attachment() = default;
+};
 
 // The simulated host as a whole: console, game, UI frames and at most one loaded plug-in,
 // with the host's own console commands (HostCommands). It starts as a fresh game would: freeplay
@@ -83,8 +91,13 @@ class Simulator {
   Game& game() { return game_; }
   HostBackend& backend() { return backend_; }
   Frames& frames() { return frames_; }
-  // The host's view: screenshots and the live window.
-  View& view() { return *view_; }
+  // Keeps `attachment` until the simulator ends; returns it.
+  template <typename T>
+  T& attach(std::unique_ptr<T> attachment) {
+    T& attached = *attachment;
+    attachments_.push_back(std::move(attachment));
+    return attached;
+  }
   // Draws one frame, as `frame` does, with `host` drawing the host's view around the plug-in.
   void drawView(HostDrawing& host) { frames_.draw(library_.get(), 1, &host); }
 
@@ -108,7 +121,8 @@ class Simulator {
   UnloadReport lastUnload_;
   bool loadFailed_ = false;
   bool quitRequested_ = false;
-  std::unique_ptr<View> view_;  // last: it listens to the console's streams
+  // Last, so that they go first: the view listens to the console's streams.
+  std::vector<std::unique_ptr<Attachment>> attachments_;
 };
 
 }  // namespace sim

@@ -1,4 +1,4 @@
-#include "Simulator.h"
+#include "core/Simulator.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -7,9 +7,8 @@
 #include <set>
 
 #include "HostCommands.h"
-#include "PluginCall.h"
-#include "PluginThreads.h"
-#include "view/View.h"
+#include "core/PluginCall.h"
+#include "core/PluginThreads.h"
 
 namespace sim {
 
@@ -28,8 +27,6 @@ Simulator::Simulator(std::ostream& out, std::ostream& err, Options options)
                              "Goal replay point of view: 0 director, 1 player", false, true, 0.0f,
                              true, 1.0f, false});
   addHostCommands(*this);
-  view_ = makeView(*this);
-  view_->addCommands(console_);
 }
 
 Simulator::~Simulator() {

@@ -1,6 +1,6 @@
-#include "Loader.h"
+#include "core/Loader.h"
 
-#include "PluginCall.h"
+#include "core/PluginCall.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>

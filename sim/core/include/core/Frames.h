@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Console.h"
+#include "core/Console.h"
 #include "pluginsdk/plugin.h"
 
 struct ImGuiContext;

@@ -1,4 +1,4 @@
-#include "Frames.h"
+#include "core/Frames.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "DrawingStacks.h"
-#include "Loader.h"
-#include "PluginCall.h"
-#include "UiDriver.h"
+#include "core/DrawingStacks.h"
+#include "core/Loader.h"
+#include "core/PluginCall.h"
+#include "core/UiDriver.h"
 
 namespace sim {
 

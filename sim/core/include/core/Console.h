@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Error.h"
+#include "core/Error.h"
 #include "pluginsdk/Backend.h"
 
 namespace sim {

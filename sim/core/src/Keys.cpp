@@ -1,4 +1,4 @@
-#include "Keys.h"
+#include "core/Keys.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "DrawingStacks.h"
+#include "core/DrawingStacks.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,6 +1,6 @@
-#include "PluginCall.h"
+#include "core/PluginCall.h"
 
-#include "CrashReport.h"
+#include "core/CrashReport.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "CrashReport.h"
+#include "core/CrashReport.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
-#include "DynamicLibrary.h"
+#include "core/DynamicLibrary.h"
 
 #include <filesystem>
 #include <utility>
 
-#include "Error.h"
+#include "core/Error.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -6,10 +6,10 @@
 #include <optional>
 #include <utility>
 
-#include "Keys.h"
-#include "LineParser.h"
-#include "PluginCall.h"
-#include "Simulator.h"
+#include "core/Keys.h"
+#include "core/LineParser.h"
+#include "core/PluginCall.h"
+#include "core/Simulator.h"
 
 namespace sim {
 

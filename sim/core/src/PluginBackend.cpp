@@ -1,4 +1,4 @@
-#include "PluginBackend.h"
+#include "core/PluginBackend.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
-#include "HostBackend.h"
+#include "core/HostBackend.h"
 
 #include <fmt/format.h>
 
 #include <memory>
 #include <utility>
 
-#include "PluginCall.h"
+#include "core/PluginCall.h"
 #include "pluginsdk/CVarWrapper.h"
 #include "pluginsdk/TracingBackend.h"
 
