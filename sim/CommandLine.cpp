@@ -14,10 +14,10 @@
 #include <unistd.h>
 #endif
 
-#include "Checks.h"
 #include "LineInput.h"
 #include "Options.h"
 #include "Prompt.h"
+#include "check/Checks.h"
 #include "core/Platform.h"
 #include "core/Simulator.h"
 #include "pluginsdk/TracingBackend.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Checks.h"
+#include "check/Checks.h"
 #include "core/Error.h"
 
 namespace sim {

@@ -37,6 +37,8 @@ target_compile_definitions(check_tests PRIVATE
   CHECK_THROWING_CALLBACK="$<TARGET_FILE:fixture_check_throwing_callback>"
   CHECK_UNBALANCED_UI="$<TARGET_FILE:fixture_check_unbalanced_ui>"
   HOSTILE_PLUGIN="$<TARGET_FILE:fixture_hostile>")
+# Its globs and JSON strings are the checks' own helpers.
+target_include_directories(check_tests PRIVATE ${PROJECT_SOURCE_DIR}/sim/check/src)
 target_link_libraries(check_tests PRIVATE scorewarp_simhost GTest::gtest_main)
 add_dependencies(check_tests ScorewarpPlugin fixture_wrong_revision fixture_check_throw42
   fixture_check_throwing_callback fixture_check_unbalanced_ui fixture_hostile)

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "Checks.h"
+#include "CheckList.h"
 #include "Options.h"
-#include "check/CheckList.h"
-#include "check/Report.h"
+#include "Report.h"
+#include "check/Checks.h"
 
 namespace {
 

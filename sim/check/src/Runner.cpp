@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "CheckList.h"
-#include "Checks.h"
 #include "Isolation.h"
 #include "Report.h"
+#include "check/Checks.h"
 #include "core/CrashReport.h"
 #include "pluginsdk/TracingBackend.h"
 
