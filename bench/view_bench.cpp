@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "HostView.h"
 #include "core/Simulator.h"
-#include "view/HostView.h"
 #include "view/View.h"
 
 namespace {

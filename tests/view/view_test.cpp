@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "GlfwKeys.h"
 #include "core/Game.h"
 #include "core/Keys.h"
 #include "core/Simulator.h"
-#include "view/GlfwKeys.h"
 #include "view/View.h"
 
 #define GLFW_INCLUDE_NONE

@@ -1,8 +1,8 @@
 // The view's stand-in for builds without it (no OSMesa or GLFW, or a Windows build).
 #include "UiList.h"
-#include "View.h"
 #include "core/Console.h"
 #include "core/Error.h"
+#include "view/View.h"
 
 namespace sim {
 

@@ -1,5 +1,5 @@
 // The view of a build that has it: headless screenshots and the live window.
-#include "View.h"
+#include "view/View.h"
 
 #include <fmt/format.h>
 
