@@ -38,8 +38,9 @@ target_compile_definitions(check_tests PRIVATE
   CHECK_UNBALANCED_UI="$<TARGET_FILE:fixture_check_unbalanced_ui>"
   HOSTILE_PLUGIN="$<TARGET_FILE:fixture_hostile>")
 # Its globs and JSON strings are the checks' own helpers.
-target_include_directories(check_tests PRIVATE ${PROJECT_SOURCE_DIR}/sim/check/src)
-target_link_libraries(check_tests PRIVATE scorewarp_simhost GTest::gtest_main)
+target_include_directories(check_tests PRIVATE ${PROJECT_SOURCE_DIR}/sim/check/src
+                                               ${PROJECT_SOURCE_DIR}/sim/cli/src)
+target_link_libraries(check_tests PRIVATE scorewarp_cli GTest::gtest_main)
 add_dependencies(check_tests ScorewarpPlugin fixture_wrong_revision fixture_check_throw42
   fixture_check_throwing_callback fixture_check_unbalanced_ui fixture_hostile)
 scorewarp_warnings(check_tests)
