@@ -8,21 +8,21 @@
 #include <vector>
 
 #include "names.h"
-#include "pluginsdk/FloatText.h"
+#include "text/FloatText.h"
 
 namespace {
 
 // The coordinates line "X = {}, Y = {}, Z = {}", each coordinate written by
-// pluginsdk::floatText's rule whatever fmt release is used; formatted once, with the format
+// text::floatText's rule whatever fmt release is used; formatted once, with the format
 // compiled, into the string the line is logged as.
 std::string coordinatesLine(Vector at) {
-  char x[pluginsdk::kFloatTextSize];
-  char y[pluginsdk::kFloatTextSize];
-  char z[pluginsdk::kFloatTextSize];
-  const std::string_view xText(x, pluginsdk::floatTextTo(x, at.x));
-  const std::string_view yText(y, pluginsdk::floatTextTo(y, at.y));
-  const std::string_view zText(z, pluginsdk::floatTextTo(z, at.z));
-  char line[3 * pluginsdk::kFloatTextSize + sizeof "X = , Y = , Z = "];
+  char x[text::kFloatTextSize];
+  char y[text::kFloatTextSize];
+  char z[text::kFloatTextSize];
+  const std::string_view xText(x, text::floatTextTo(x, at.x));
+  const std::string_view yText(y, text::floatTextTo(y, at.y));
+  const std::string_view zText(z, text::floatTextTo(z, at.z));
+  char line[3 * text::kFloatTextSize + sizeof "X = , Y = , Z = "];
   const char* end =
       fmt::format_to(line, FMT_COMPILE("X = {}, Y = {}, Z = {}"), xText, yText, zText);
   return std::string(line, static_cast<std::size_t>(end - line));

@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Reads the plug-in library's table of exported names and checks that a host finds `exports`,
-# `getPlugin` and `deleteMe` by their plain names, and that no Dear ImGui or fmt symbol leaks
-# out (the plug-in's copies must stay its own).
+# `getPlugin` and `deleteMe` by their plain names, and that no Dear ImGui, fmt or text symbol
+# leaks out (the plug-in's copies must stay its own).
 #
 #   cmake -DLIBRARY=path -DOBJDUMP=x86_64-w64-mingw32-objdump -P      (a Windows DLL)
 #   cmake -DLIBRARY=path -DNM=nm -P                                   (an ELF library)
@@ -32,9 +32,9 @@ foreach(name exports getPlugin deleteMe)
   endif()
 endforeach()
 foreach(name IN LISTS lines)
-  # Mangled names of namespace ImGui, of Im* types, and of namespace fmt.
-  if(name MATCHES "ImGui|N3fmt|^_Z[0-9]+Im[A-Z]|^Im[A-Z]")
-    string(APPEND failures "exports a Dear ImGui or fmt symbol: ${name}\n")
+  # Mangled names of namespace ImGui, of Im* types, and of namespaces fmt and text.
+  if(name MATCHES "ImGui|N3fmt|N4text|^_Z[0-9]+Im[A-Z]|^Im[A-Z]")
+    string(APPEND failures "exports a Dear ImGui, fmt or text symbol: ${name}\n")
   endif()
 endforeach()
 if(failures)

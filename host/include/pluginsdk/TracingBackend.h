@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "pluginsdk/Backend.h"
-#include "pluginsdk/FloatText.h"
+#include "text/Escape.h"
+#include "text/FloatText.h"
 
 namespace pluginsdk {
 
@@ -77,15 +78,9 @@ class PLUGINSDK_API TracingBackend : public Backend {
   Options options_;
 };
 
-// `{x, y, z}` with each coordinate as floatText writes it.
-PLUGINSDK_API std::string vectorText(Vector value);
-// The text with every control character written out, so that it prints as one line and no byte
-// of it can pass for a line of its own or move the terminal's cursor: `\n`, `\r`, `\t`, NUL as
-// `\0`, the other bytes below 0x20 and 0x7f (ESC, DEL) as `\xNN`. Every other byte, a backslash
-// included, stays as it is. Used for the host's own replies and error messages.
-PLUGINSDK_API std::string escaped(std::string_view text);
-// A string in double quotes, with `"` and `\` escaped as `\"` and `\\`, and control characters
-// as escaped() writes them: how a trace shows a text argument.
-PLUGINSDK_API std::string quoted(std::string_view text);
+// The text helpers under the names the hosts' code has used so far; they live in text/.
+using text::escaped;
+using text::quoted;
+using text::vectorText;
 
 }  // namespace pluginsdk

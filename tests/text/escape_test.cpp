@@ -1,21 +1,19 @@
-// The text a trace writes for values.
+// The text the hosts write for a text they did not write themselves.
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string_view>
 
-#include "pluginsdk/TracingBackend.h"
+#include "text/Escape.h"
 
 namespace {
 
-TEST(Tracing, VectorsAndTextsAreWrittenAsTheTraceShowsThem) {
-  EXPECT_EQ(pluginsdk::vectorText({0.0f, -5120.0f, 92.75f}), "{0.0, -5120.0, 92.75}");
-  EXPECT_EQ(pluginsdk::quoted(R"(say "hi" \ bye)"), R"("say \"hi\" \\ bye")");
+TEST(Escape, QuotingEscapesTheQuoteAndTheBackslash) {
+  EXPECT_EQ(text::quoted(R"(say "hi" \ bye)"), R"("say \"hi\" \\ bye")");
 }
 
 // A value holding a line break or a terminal escape could print a line that looks like the host's
 // own, or hide one; a NUL must not end the text early.
-TEST(Tracing, EscapingWritesOutEveryControlCharacterAndKeepsTheRest) {
+TEST(Escape, EscapingWritesOutEveryControlCharacterAndKeepsTheRest) {
   using namespace std::string_view_literals;
   struct Row {
     std::string_view text;
@@ -28,9 +26,9 @@ TEST(Tracing, EscapingWritesOutEveryControlCharacterAndKeepsTheRest) {
            Row{"\x1b[2J\x7f\x01"sv, R"(\x1b[2J\x7f\x01)"},
            Row{R"(C:\dir "q" é)"sv, R"(C:\dir "q" é)"},
        }) {
-    EXPECT_EQ(pluginsdk::escaped(row.text), row.escaped) << row.escaped;
+    EXPECT_EQ(text::escaped(row.text), row.escaped) << row.escaped;
   }
-  EXPECT_EQ(pluginsdk::quoted("a\"\n\0"sv), R"("a\"\n\0")");
+  EXPECT_EQ(text::quoted("a\"\n\0"sv), R"("a\"\n\0")");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The text of a float, as the coordinates line and the trace write it.
+// The text of a float and of a vector, as the coordinates line and the trace write them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "pluginsdk/FloatText.h"
+#include "text/FloatText.h"
 
 namespace {
 
@@ -46,19 +46,46 @@ TEST(FloatText, WritesTheShortestDigitsKeepingAFractionalZeroOnWholeNumbers) {
            Row{-inf, "-inf"},
            Row{std::numeric_limits<float>::quiet_NaN(), "nan"},
        }) {
-    EXPECT_EQ(pluginsdk::floatText(row.value), row.text) << row.text;
+    EXPECT_EQ(text::floatText(row.value), row.text) << row.text;
+  }
+}
+
+// Each coordinate by floatText's rule, the longest texts included, so that the three always
+// fit; any type with float members x, y and z is written the same way.
+TEST(FloatText, VectorsAreWrittenInBracesWithEachCoordinateAsAFloat) {
+  struct Point {
+    float x;
+    float y;
+    float z;
+  };
+  const float least = std::numeric_limits<float>::min();
+  const float most = std::numeric_limits<float>::max();
+  struct Row {
+    Point point;
+    const char* text;
+  };
+  for (const Row& row : {
+           Row{{0.0f, -5120.0f, 92.75f}, "{0.0, -5120.0, 92.75}"},
+           Row{{-least, -most, -1.2345678e15f},
+               "{-1.1754944e-38, -3.4028235e+38, -1234567800000000.0}"},
+           Row{{std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(),
+                0.1234567f},
+               "{nan, -inf, 0.1234567}"},
+       }) {
+    EXPECT_EQ(text::vectorText(row.point), row.text) << row.text;
+    EXPECT_EQ(text::vectorText(row.point.x, row.point.y, row.point.z), row.text) << row.text;
   }
 }
 
 std::string quick(float value) {
-  char text[pluginsdk::kFloatTextSize];
-  const char* const end = pluginsdk::detail::fewDecimalsFloatTextTo(text, value);
+  char text[text::kFloatTextSize];
+  const char* const end = text::detail::fewDecimalsFloatTextTo(text, value);
   return end == nullptr ? "(none)" : std::string(text, static_cast<std::size_t>(end - text));
 }
 
 std::string general(float value) {
-  char text[pluginsdk::kFloatTextSize];
-  const char* const end = pluginsdk::detail::shortestFloatTextTo(text, value);
+  char text[text::kFloatTextSize];
+  const char* const end = text::detail::shortestFloatTextTo(text, value);
   return std::string(text, static_cast<std::size_t>(end - text));
 }
 
