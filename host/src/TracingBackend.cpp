@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "pluginsdk/CVarWrapper.h"
 #include "text/Escape.h"
 #include "text/FloatText.h"
 

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "pluginsdk/CVarWrapper.h"
-#include "pluginsdk/Handle.h"
+#include "pluginsdk/ObjectRef.h"
 #include "pluginsdk/Vector.h"
 #include "pluginsdk/api.h"
 
-// Declared here too: CVarWrapper.h, through Handle.h, may include this header before its class.
+// The handle a change callback receives (CVarWrapper.h). Handles include this header, so it
+// names their classes without including them.
 class CVarWrapper;
 
 namespace pluginsdk {
@@ -86,9 +86,5 @@ class PLUGINSDK_API Backend {
   virtual void setLocation(ObjectRef actor, Vector location) = 0;
   virtual void setVelocity(ObjectRef actor, Vector velocity) = 0;
 };
-
-inline void detail::releaseReference(Backend& backend, ObjectRef ref) noexcept {
-  backend.release(ref);
-}
 
 }  // namespace pluginsdk

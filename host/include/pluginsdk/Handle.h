@@ -1,42 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
+#include "pluginsdk/Backend.h"
+#include "pluginsdk/ObjectRef.h"
 #include "pluginsdk/api.h"
 
 namespace pluginsdk {
-
-class Backend;
-
-// What kind of host object a handle refers to.
-enum class HandleKind : std::uint8_t {
-  CVar,
-  Server,
-  Car,
-  Ball,
-  Goal,
-  CarList,
-  BallList,
-  GoalList,
-};
-
-// The class name a plug-in sees for each kind ("CarWrapper", "ArrayWrapper<BallWrapper>", ...).
-PLUGINSDK_API std::string_view kindName(HandleKind kind);
-
-// One host object as the backend knows it. Id 0 is no object: the handle is empty.
-struct ObjectRef {
-  HandleKind kind = HandleKind::CVar;
-  std::uint64_t id = 0;
-
-  friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
-};
-
-namespace detail {
-// Gives the one reference `ref` carries back to `backend`. Inline, defined in Backend.h once
-// Backend is complete: every handle's destruction calls it.
-inline void releaseReference(Backend& backend, ObjectRef ref) noexcept;
-}  // namespace detail
 
 // Base of every wrapper handle: which backend, which object.
 //
@@ -55,7 +25,7 @@ class PLUGINSDK_API Handle {
   Handle& operator=(Handle&& other) noexcept;
   // Inline, as are the constructors below: a plug-in makes and drops handles on every call.
   ~Handle() {
-    if (*this) detail::releaseReference(*backend_, ref_);
+    if (*this) backend_->release(ref_);
   }
 
   explicit operator bool() const noexcept { return backend_ != nullptr && ref_.id != 0; }
@@ -95,6 +65,3 @@ class PLUGINSDK_API Handle {
 };
 
 }  // namespace pluginsdk
-
-// Completes what the inline members above call (Backend includes this header in turn).
-#include "pluginsdk/Backend.h"

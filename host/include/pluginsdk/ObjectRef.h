@@ -1,0 +1,37 @@
+#pragma once
+
+// What a handle and a backend both speak of: the kinds of host object and the reference to one.
+// Both include this header. Handle.h includes Backend.h as well, for the inline destructor that
+// calls Backend::release; Backend.h includes no handle's header, so the two form no loop.
+
+#include <cstdint>
+#include <string_view>
+
+#include "pluginsdk/api.h"
+
+namespace pluginsdk {
+
+// What kind of host object a handle refers to.
+enum class HandleKind : std::uint8_t {
+  CVar,
+  Server,
+  Car,
+  Ball,
+  Goal,
+  CarList,
+  BallList,
+  GoalList,
+};
+
+// The class name a plug-in sees for each kind ("CarWrapper", "ArrayWrapper<BallWrapper>", ...).
+PLUGINSDK_API std::string_view kindName(HandleKind kind);
+
+// One host object as the backend knows it. Id 0 is no object: the handle is empty.
+struct ObjectRef {
+  HandleKind kind = HandleKind::CVar;
+  std::uint64_t id = 0;
+
+  friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
+};
+
+}  // namespace pluginsdk
