@@ -20,8 +20,8 @@ const PluginInfo exports = {
     .sourcePath = __FILE__,
     .typeName = names::kTypeName,
     .displayName = names::kDisplayName,
-    .versionText = "1.0.0.91",
-    .hostCategory = 3,
+    .versionText = names::kVersion,
+    .hostCategory = names::kHostCategory,
     .factoryEntry = &getPlugin,
     .teardownEntry = &deleteMe,
 };

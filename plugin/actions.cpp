@@ -57,11 +57,11 @@ static void onScorewarpCommand(const ActionContext& context, std::vector<std::st
   if (!ball) return;
 
   const Vector ballPosition = server.GetBall().GetLocation();
-  const Vector target = server.GetGoalLocation(1);
+  const Vector target = server.GetGoalLocation(names::kTargetGoal);
   sharedCvarManager->log(std::string("TEST"));
   sharedCvarManager->log(coordinatesLine(target));
-  const Vector shot = server.GenerateShot(ballPosition, target, 1999.0f);
-  ball.SetLocation(server.GetGoals().Get(1).GetLocation());
+  const Vector shot = server.GenerateShot(ballPosition, target, names::kShotSpeed);
+  ball.SetLocation(server.GetGoals().Get(names::kTargetGoal).GetLocation());
   server.GetBall().SetVelocity(shot);
 }
 
@@ -78,5 +78,5 @@ void registerToggleCameraCommand(const ActionContext& context) {
 static void onToggleCameraCommand(const ActionContext& context,
                                   std::vector<std::string> /*words*/) {
   if (!pluginEnabled) return;
-  (*context.cvarManager)->executeCommand("toggle cl_goalreplay_pov 0 1", true);
+  (*context.cvarManager)->executeCommand(names::kCameraToggleLine, true);
 }

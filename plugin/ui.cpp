@@ -123,7 +123,7 @@ void ScorewarpPlugin::drawWindow() {
   ImGui::End();
   // The close button cleared windowOpen inside Begin: ask the host to close the window.
   if (windowOpen) return;
-  cvarManager->executeCommand("togglemenu " + menuKey(), true);
+  cvarManager->executeCommand(names::kMenuTogglePrefix + menuKey(), true);
 }
 
 std::string ScorewarpPlugin::menuKey() { return names::kMenuKey; }
