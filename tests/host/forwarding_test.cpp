@@ -2,6 +2,7 @@
 // with nowhere to go, and the hook around it.
 #include <gtest/gtest.h>
 
+#include "Assertions.h"
 #include "FakeHost.h"
 #include "pluginsdk/ForwardingBackend.h"
 
@@ -49,7 +50,7 @@ TEST(Forwarding, ACallWithATargetRunsOnceInsideTheHookAndBringsBackTheTargetsAns
   forwarder.setValue(cvar, 9);
   EXPECT_EQ(fake.variables.at("kept").value, "9") << "an argument was lost on the way there";
   forwarder.release(cvar);
-  EXPECT_EQ(fake.liveReferences(), 0) << "release did not reach the target";
+  EXPECT_TRUE(testhost::noHandleHeld(fake)) << "release did not reach the target";
   bool loggedInsideHook = false;
   fake.onLog = [&] { loggedInsideHook = forwarder.inside; };
   forwarder.log("heard");

@@ -1,11 +1,12 @@
 // Handle semantics of pluginsdk: references the host sees, and empty handles that do nothing.
 #include <gtest/gtest.h>
 
+#include "Assertions.h"
 #include "FakeHost.h"
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using testhost::Calls;
 
 TEST(Handles, CopiesAndMovesTellTheHostAboutEachReference) {
   testhost::RecordingHost host;
@@ -29,7 +30,7 @@ TEST(Handles, CopiesAndMovesTellTheHostAboutEachReference) {
                              "release CVarWrapper#1",
                              "release CVarWrapper#1",
                          }));
-  EXPECT_EQ(host.fake.liveReferences(), 0);
+  EXPECT_TRUE(testhost::noHandleHeld(host.fake));
 }
 
 TEST(Handles, EmptyHandlesDoNothingAndAnswerZero) {
@@ -76,7 +77,7 @@ TEST(Handles, EmptyHandlesDoNothingAndAnswerZero) {
                              "ActorWrapper::SetLocation() on ServerWrapper(empty): ignored",
                          }));
   EXPECT_TRUE(host.fake.variables.empty());
-  EXPECT_EQ(host.fake.liveReferences(), 0);
+  EXPECT_TRUE(testhost::noHandleHeld(host.fake));
 }
 
 TEST(Handles, ListIndexOutOfRangeGivesAnEmptyHandle) {
@@ -102,7 +103,7 @@ TEST(Handles, ARefOfTheWrongKindIsGivenBack) {
   ServerWrapper server = game.GetGameEventAsServer();
   EXPECT_FALSE(server.GetBall());
   server = ServerWrapper();
-  EXPECT_EQ(backend.liveReferences(), 0);
+  EXPECT_TRUE(testhost::noHandleHeld(backend));
 }
 
 }  // namespace

@@ -3,12 +3,13 @@
 
 #include <limits>
 
+#include "Assertions.h"
 #include "FakeHost.h"
 #include "PluginLibrary.h"
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using testhost::Calls;
 
 class Actions : public ::testing::Test {
  protected:
@@ -21,7 +22,7 @@ class Actions : public ::testing::Test {
   void TearDown() override {
     plugin.reset();
     library.deleteMe();
-    EXPECT_EQ(host.fake.liveReferences(), 0) << "every handle is released";
+    EXPECT_TRUE(testhost::noHandleHeld(host.fake)) << "every handle is released";
   }
 
   Calls scorewarp(std::vector<std::string> words = {}) {

@@ -1,12 +1,13 @@
 // Load and unload as the host observes them through the recording host.
 #include <gtest/gtest.h>
 
+#include "Assertions.h"
 #include "FakeHost.h"
 #include "PluginLibrary.h"
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using testhost::Calls;
 
 class Lifecycle : public ::testing::Test {
  protected:
@@ -39,7 +40,7 @@ TEST_F(Lifecycle, OnLoadMakesItsCallsInOrder) {
           R"(CVarManagerWrapper::registerNotifier("scorewarp", <function>, "Puts the ball in the goal", 0))",
           R"(CVarManagerWrapper::registerNotifier("toggle_camera", <function>, "toggle between DirectorCam and POVCam", 0))",
       }));
-  EXPECT_EQ(host.fake.liveReferences(), 0);
+  EXPECT_TRUE(testhost::noHandleHeld(host.fake));
 }
 
 TEST_F(Lifecycle, ConsoleIsSharedBeforeTheFirstLogLine) {
@@ -71,7 +72,7 @@ TEST_F(Lifecycle, EnableCallbackFollowsTheVariable) {
   host.fake.setVariable("plugin_enabled", "0");
   host.fake.runCommand("toggle_camera");
   EXPECT_EQ(host.fake.executed.size(), 1u);
-  EXPECT_EQ(host.fake.liveReferences(), 0);
+  EXPECT_TRUE(testhost::noHandleHeld(host.fake));
 }
 
 struct UnloadCase {
@@ -104,7 +105,7 @@ TEST_P(Unload, RemovesTheBindsTheVariablesName) {
   ASSERT_GE(calls.size(), 2u);
   EXPECT_TRUE(calls[0].starts_with(R"(CVarManagerWrapper::getCvar("plugin_bind"))"));
   EXPECT_TRUE(calls[1].starts_with(R"(CVarManagerWrapper::getCvar("camera_bind"))"));
-  EXPECT_EQ(host.fake.liveReferences(), 0);
+  EXPECT_TRUE(testhost::noHandleHeld(host.fake));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "Assertions.h"
 #include "core/Simulator.h"
 
 namespace sim {
@@ -50,7 +51,8 @@ TEST(Soak, AThousandLoadUnloadCyclesKeepNeitherHeapNorHandles) {
   for (int i = 0; i < kCycles; ++i) {
     handlesAfter = cycle(simulator, out, err);
     ASSERT_EQ(simulator.lastUnload().handlesHeld, 0) << "cycle " << i << " left handles held";
-    ASSERT_EQ(simulator.backend().liveReferences(), 0) << "cycle " << i << " left handles counted";
+    ASSERT_TRUE(testhost::noHandleHeld(simulator.backend()))
+        << "cycle " << i << " left handles counted";
   }
   const std::size_t heapAfter = liveHeap();
 

@@ -9,11 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Assertions.h"
 #include "GlfwKeys.h"
 #include "core/Game.h"
 #include "core/Keys.h"
@@ -104,14 +103,10 @@ fs::path scratch(const std::string& name) {
 
 // Runs `lines` in a fresh host with the plug-in loaded, then `sim_screenshot`; the PNG's bytes.
 std::string render(const std::vector<std::string>& lines) {
-  std::ostringstream out;
-  std::ostringstream err;
-  sim::Simulator host(out, err, {});
-  sim::attachView(host);
-  EXPECT_NO_THROW(host.load(SCOREWARP_PLUGIN_PATH));
-  for (const std::string& line : lines) EXPECT_TRUE(host.runLine(line)) << line << err.str();
+  testhost::LoadedSimulator host(sim::attachView);
+  for (const std::string& line : lines) EXPECT_TRUE(host.run(line));
   const fs::path file = scratch("render");
-  EXPECT_TRUE(host.runLine("sim_screenshot " + file.string())) << err.str();
+  EXPECT_TRUE(host.run("sim_screenshot " + file.string()));
   return readFile(file);
 }
 
@@ -211,37 +206,29 @@ TEST(HostView, TheSameSceneRendersTheSameBytesAndAnotherDiffersWhereItShould) {
 }
 
 TEST(HostView, DrawingTheViewLeavesTheGameAndTheConsoleAsTheyWere) {
-  std::ostringstream out;
-  std::ostringstream err;
-  sim::Simulator host(out, err, {});
-  sim::attachView(host);
-  ASSERT_NO_THROW(host.load(SCOREWARP_PLUGIN_PATH));
-  ASSERT_TRUE(host.runLine("plugin_enabled 1"));
-  ASSERT_TRUE(host.runLine("press Zero"));  // the ball in flight: the arena steps its path
-  const sim::Actor ball = host.game().balls.front();
-  const std::string printed = out.str();
-  ASSERT_TRUE(host.runLine("sim_screenshot " + scratch("state").string())) << err.str();
-  const sim::Actor now = host.game().balls.front();
+  testhost::LoadedSimulator host(sim::attachView);
+  ASSERT_TRUE(host.run("plugin_enabled 1"));
+  ASSERT_TRUE(host.run("press Zero"));  // the ball in flight: the arena steps its path
+  const sim::Actor ball = host.simulator.game().balls.front();
+  const std::string printed = host.out.str();
+  ASSERT_TRUE(host.run("sim_screenshot " + scratch("state").string()));
+  const sim::Actor now = host.simulator.game().balls.front();
   EXPECT_TRUE(now.location == ball.location && now.velocity == ball.velocity)
       << "drawing the arena moved the ball";
-  EXPECT_EQ(out.str(), printed) << "drawing the view printed on the console";
-  host.runLine("plugin_enabled");
-  EXPECT_NE(out.str().find("plugin_enabled = 1"), std::string::npos)
+  EXPECT_EQ(host.out.str(), printed) << "drawing the view printed on the console";
+  ASSERT_TRUE(host.run("plugin_enabled"));
+  EXPECT_NE(host.out.str().find("plugin_enabled = 1"), std::string::npos)
       << "the console's output no longer reaches its stream";
 }
 
 TEST(HostView, AScreenshotThatCannotBeWrittenIsRefusedBeforeAnyFrame) {
-  std::ostringstream out;
-  std::ostringstream err;
-  sim::Simulator host(out, err, {});
-  sim::attachView(host);
-  ASSERT_NO_THROW(host.load(SCOREWARP_PLUGIN_PATH));
-  ASSERT_TRUE(host.runLine("ui_click \"Enable plugin\""));
-  EXPECT_FALSE(host.runLine("sim_screenshot /no/such/directory/x.png"))
+  testhost::LoadedSimulator host(sim::attachView);
+  ASSERT_TRUE(host.run("ui_click \"Enable plugin\""));
+  EXPECT_FALSE(host.run("sim_screenshot /no/such/directory/x.png"))
       << "an unwritable file was accepted";
-  EXPECT_NE(err.str().find("cannot write \"/no/such/directory/x.png\""), std::string::npos)
-      << err.str();
-  EXPECT_EQ(host.pendingUiActions(), 1u) << "the refused screenshot drew a frame";
+  EXPECT_NE(host.err.str().find("cannot write \"/no/such/directory/x.png\""), std::string::npos)
+      << host.err.str();
+  EXPECT_EQ(host.simulator.pendingUiActions(), 1u) << "the refused screenshot drew a frame";
 }
 
 // An empty folder of this test process's own.
@@ -281,12 +268,8 @@ TEST(HostView, AScreenshotReplacesTheFileWholeKeepingItsPermissionsAndLinks) {
   fs::permissions(file, mode);
   fs::create_symlink("shot.png", link);
   {
-    std::ostringstream out;
-    std::ostringstream err;
-    sim::Simulator host(out, err, {});
-    sim::attachView(host);
-    ASSERT_NO_THROW(host.load(SCOREWARP_PLUGIN_PATH));
-    EXPECT_TRUE(host.runLine("sim_screenshot " + link.string())) << err.str();
+    testhost::LoadedSimulator host(sim::attachView);
+    EXPECT_TRUE(host.run("sim_screenshot " + link.string()));
   }
   EXPECT_TRUE(fs::is_symlink(link)) << "the link was replaced, not the file it names";
   EXPECT_EQ(decode(readFile(file)).width, 1280);

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "Assertions.h"
 #include "BindableKeys.h"
 #include "UiHost.h"
 
@@ -42,14 +45,14 @@ TEST_F(Ui, FirstFrameBindsTheStartKeysAndShowsThem) {
                 "{ Nine } Select key binding for Camera Toggle",
                 "(Check out the Bindings-Tab to not overwrite any active bindings)",
             }));
-  EXPECT_EQ(host.fake.liveReferences(), 0);
+  EXPECT_TRUE(testhost::noHandleHeld(host.fake));
 }
 
 TEST_F(Ui, EnableBoxWritesTheVariableOnlyInTheFrameOfTheClick) {
   run();
   ui.click("Enable plugin");
   std::vector<std::string> writes = enableWrites();
-  ASSERT_TRUE(result.ok()) << result.errors[0];
+  ASSERT_TRUE(testhost::cleanFrames(result));
   EXPECT_EQ(writes, onlyInLast<std::string>(writes.size(), "1", ""));
   EXPECT_NE(panelText.find("[x] Enable plugin"), std::string::npos);
   // The variable's change callback has enabled the commands.
@@ -60,10 +63,10 @@ TEST_F(Ui, EnableBoxWritesTheVariableOnlyInTheFrameOfTheClick) {
 
   ui.click("Enable plugin");
   writes = enableWrites();
-  ASSERT_TRUE(result.ok()) << result.errors[0];
+  ASSERT_TRUE(testhost::cleanFrames(result));
   EXPECT_EQ(writes, onlyInLast<std::string>(writes.size(), "0", ""));
   EXPECT_NE(panelText.find("[ ] Enable plugin"), std::string::npos);
-  EXPECT_EQ(host.fake.liveReferences(), 0);
+  EXPECT_TRUE(testhost::noHandleHeld(host.fake));
 }
 
 TEST_F(Ui, ConsoleChangeShowsInTheBoxOnTheNextFrame) {
@@ -75,37 +78,11 @@ TEST_F(Ui, ConsoleChangeShowsInTheBoxOnTheNextFrame) {
       << "the panel writes nothing back";
 }
 
-TEST_F(Ui, PickingARowRebindsTheCommandInThatFrame) {
-  run();
-  ui.select(kScorewarpSelector, "F9");
-  std::vector<Calls> frames = runEffects();
-  ASSERT_TRUE(result.ok()) << result.errors[0];
-  for (size_t i = 0; i + 1 < frames.size(); ++i) {
-    EXPECT_EQ(frames[i], steadyFrame("Zero", "Nine")) << "frame " << i;
-  }
-  // The old key's bind goes before the selector, the new key is bound after it.
-  EXPECT_EQ(frames.back(), (Calls{
-                               R"(removeBind("Zero"))",
-                               R"(setBind("F9", "scorewarp"))",
-                               R"(removeBind("Nine"))",
-                               R"(setBind("Nine", "toggle_camera"))",
-                               R"(plugin_bind = "F9")",
-                               R"(camera_bind = "Nine")",
-                           }));
-
-  frames = runEffects();
-  EXPECT_EQ(frames, std::vector<Calls>{steadyFrame("F9", "Nine")});
-  EXPECT_NE(panelText.find("{ F9 } Select key binding for Scorewarp"), std::string::npos);
-  EXPECT_EQ(host.fake.binds,
-            (std::map<std::string, std::string>{{"F9", "scorewarp"}, {"Nine", "toggle_camera"}}));
-  EXPECT_EQ(host.fake.liveReferences(), 0);
-}
-
 TEST_F(Ui, SelectorListsTheKeyTableInOrder) {
   run();
   ui.click(kCameraSelector);
   run();
-  ASSERT_TRUE(result.ok()) << result.errors[0];
+  ASSERT_TRUE(testhost::cleanFrames(result));
   run();  // the row list is open
   // The capture runs into the open row list and ends with it: its rows follow the label.
   const std::string marker = std::string(kCameraSelector) + " ";
@@ -114,23 +91,66 @@ TEST_F(Ui, SelectorListsTheKeyTableInOrder) {
   EXPECT_EQ(lines(panelText.substr(start + marker.size())), testhost::kSelectorRows);
 }
 
-TEST_F(Ui, BothSelectorsOnOneKeyLeaveItOnTheCameraToggle) {
+// A row picked in one of the selectors, and what the host holds after it.
+struct Pick {
+  const char* name;  // the case, for the test's name
+  const char* selector;
+  const char* row;
+  Calls pickFrame;  // the effects of the frame in which the row is picked
+  // The rows the selectors show from then on, and the binds the host holds.
+  const char* scorewarpKey;
+  const char* cameraKey;
+  std::map<std::string, std::string> binds;
+};
+
+void PrintTo(const Pick& pick, std::ostream* out) { *out << pick.name; }
+
+class PickingARow : public Ui, public testing::WithParamInterface<Pick> {};
+
+// The old key's bind goes before the selector, the new key is bound after it, in the frame of
+// the pick; the frames before it and after it are steady.
+TEST_P(PickingARow, RebindsTheCommandInThatFrame) {
+  const Pick& pick = GetParam();
   run();
-  ui.select(kCameraSelector, "Zero");
+  ui.select(pick.selector, pick.row);
   std::vector<Calls> frames = runEffects();
-  ASSERT_TRUE(result.ok()) << result.errors[0];
-  EXPECT_EQ(frames.back(), (Calls{
-                               R"(removeBind("Zero"))",
-                               R"(setBind("Zero", "scorewarp"))",
-                               R"(removeBind("Nine"))",
-                               R"(setBind("Zero", "toggle_camera"))",
-                               R"(plugin_bind = "Zero")",
-                               R"(camera_bind = "Zero")",
-                           }));
+  ASSERT_TRUE(testhost::cleanFrames(result));
+  for (size_t i = 0; i + 1 < frames.size(); ++i) {
+    EXPECT_EQ(frames[i], steadyFrame("Zero", "Nine")) << "frame " << i;
+  }
+  EXPECT_EQ(frames.back(), pick.pickFrame);
+
   frames = runEffects();
-  EXPECT_EQ(frames, std::vector<Calls>{steadyFrame("Zero", "Zero")});
-  EXPECT_EQ(host.fake.binds, (std::map<std::string, std::string>{{"Zero", "toggle_camera"}}));
+  EXPECT_EQ(frames, std::vector<Calls>{steadyFrame(pick.scorewarpKey, pick.cameraKey)});
+  EXPECT_NE(panelText.find(std::string("{ ") + pick.row + " } " + pick.selector), std::string::npos)
+      << panelText;
+  EXPECT_EQ(host.fake.binds, pick.binds);
+  EXPECT_TRUE(testhost::noHandleHeld(host.fake));
 }
+
+const Pick kPicks[] = {
+    {"AnotherKeyForTheScorewarp",
+     kScorewarpSelector,
+     "F9",
+     {R"(removeBind("Zero"))", R"(setBind("F9", "scorewarp"))", R"(removeBind("Nine"))",
+      R"(setBind("Nine", "toggle_camera"))", R"(plugin_bind = "F9")", R"(camera_bind = "Nine")"},
+     "F9",
+     "Nine",
+     {{"F9", "scorewarp"}, {"Nine", "toggle_camera"}}},
+    // Both selectors on one key leave it on the camera toggle.
+    {"OneKeyForBothLeavesItOnTheCameraToggle",
+     kCameraSelector,
+     "Zero",
+     {R"(removeBind("Zero"))", R"(setBind("Zero", "scorewarp"))", R"(removeBind("Nine"))",
+      R"(setBind("Zero", "toggle_camera"))", R"(plugin_bind = "Zero")", R"(camera_bind = "Zero")"},
+     "Zero",
+     "Zero",
+     {{"Zero", "toggle_camera"}}},
+};
+INSTANTIATE_TEST_SUITE_P(Ui, PickingARow, testing::ValuesIn(kPicks),
+                         [](const testing::TestParamInfo<Pick>& pick) {
+                           return std::string(pick.param.name);
+                         });
 
 TEST_F(Ui, MissingEnableVariableDrawsNothingAndCallsNothingElse) {
   host.fake.variables.erase("plugin_enabled");
@@ -154,7 +174,7 @@ TEST_F(Ui, MissingCameraVariableKeepsTheBindsAndWritesNoVariable) {
                         R"(setBind("Nine", "toggle_camera"))",
                     }}));
   EXPECT_EQ(host.fake.variables.at("plugin_bind").value, "Zero");
-  EXPECT_EQ(host.fake.liveReferences(), 0);
+  EXPECT_TRUE(testhost::noHandleHeld(host.fake));
 }
 
 // Also picks the first and the last row; the last one is scrolled into view with the wheel.
@@ -163,7 +183,7 @@ TEST_F(Ui, NewInstanceInTheSameLibraryKeepsTheSelectedRows) {
   ui.select(kScorewarpSelector, "One");
   ui.select(kCameraSelector, "XboxTypeS_A");
   run();
-  ASSERT_TRUE(result.ok()) << result.errors[0];
+  ASSERT_TRUE(testhost::cleanFrames(result));
 
   plugin->onUnload();
   plugin.reset();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Assertions.h"
 #include "core/UiDriver.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(UiDriver, ClickReachesAWindowThatAppearsDuringTheCall) {
     ImGui::Checkbox("Box", &box);
     ImGui::End();
   });
-  EXPECT_TRUE(result.ok()) << result.errors[0];
+  EXPECT_TRUE(testhost::cleanFrames(result));
   EXPECT_TRUE(box);
 }
 

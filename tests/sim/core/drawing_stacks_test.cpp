@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "Assertions.h"
 #include "core/DrawingStacks.h"
 #include "core/UiDriver.h"
 
@@ -44,7 +45,7 @@ std::string drawnInHostWindow(sim::UiDriver& ui, const std::function<void()>& ca
     ImGui::PopID();
     ImGui::End();
   });
-  EXPECT_TRUE(result.ok()) << result.errors[0];
+  EXPECT_TRUE(testhost::cleanFrames(result));
   return said;
 }
 
@@ -145,7 +146,7 @@ TEST(DrawingStacks, AWindowEndedByTheCallIsReportedAndNotEndedAgain) {
     if (repair.windowsEnded == 0) ImGui::End();
   });
   EXPECT_EQ(said, "ended 1 window it did not begin");
-  EXPECT_TRUE(result.ok()) << result.errors[0];
+  EXPECT_TRUE(testhost::cleanFrames(result));
   EXPECT_EQ(drawnInHostWindow(ui, [] {}), "");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Assertions.h"
 #include "UiHost.h"
 
 namespace uitest {
@@ -23,7 +24,7 @@ class Window : public Ui {
     std::vector<int> out;
     for (const Calls& frame : runEffects()) out.push_back(count({frame}, kToggleCommand));
     // Every Begin of the window had its End.
-    EXPECT_TRUE(result.ok()) << result.errors[0];
+    EXPECT_TRUE(testhost::cleanFrames(result));
     return out;
   }
 };
@@ -42,7 +43,7 @@ TEST_F(Window, CloseButtonOnTheExpandedWindowTogglesInThatCall) {
   run();
   ui.close(kWindowTitle);
   std::vector<int> perFrame = commandsPerFrame();
-  ASSERT_TRUE(result.ok()) << result.errors[0];
+  ASSERT_TRUE(testhost::cleanFrames(result));
   EXPECT_EQ(perFrame, onlyInLast(perFrame.size(), 1, 0));
   EXPECT_EQ(host.fake.executed, Calls{"togglemenu Scorewarp_Plugin"});
 
@@ -59,7 +60,7 @@ TEST_F(Window, CloseButtonOnTheCollapsedWindowTogglesOnceItIsExpanded) {
   run();
   ui.close(kWindowTitle);
   std::vector<int> perFrame = commandsPerFrame();
-  ASSERT_TRUE(result.ok()) << result.errors[0];
+  ASSERT_TRUE(testhost::cleanFrames(result));
   EXPECT_EQ(perFrame, std::vector<int>(perFrame.size(), 0));
   EXPECT_EQ(commandsPerFrame(), std::vector<int>{0}) << "still collapsed";
 

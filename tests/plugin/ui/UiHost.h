@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "Assertions.h"
 #include "FakeHost.h"
 #include "PluginLibrary.h"
 #include "core/UiDriver.h"
 
 namespace uitest {
 
-using Calls = std::vector<std::string>;
+using testhost::Calls;
 
 inline constexpr const char* kScorewarpSelector = "Select key binding for Scorewarp";
 inline constexpr const char* kCameraSelector = "Select key binding for Camera Toggle";
