@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "pluginsdk/FloatText.h"
+#include "text/FloatText.h"
 
 namespace bench {
 namespace {
@@ -22,7 +22,7 @@ constexpr std::string_view kZ = "321.3875";
 // Writes the text of `value` with `write` once per iteration.
 template <class Write>
 void runFloatText(benchmark::State& state, float value, Write&& write) {
-  char text[pluginsdk::kFloatTextSize];
+  char text[text::kFloatTextSize];
   for (auto _ : state) {
     benchmark::DoNotOptimize(value);
     benchmark::DoNotOptimize(write(text, value));
@@ -30,17 +30,17 @@ void runFloatText(benchmark::State& state, float value, Write&& write) {
 }
 
 void BM_Text_FloatFewDecimals(benchmark::State& state) {
-  runFloatText(state, 321.3875f, pluginsdk::floatTextTo);
+  runFloatText(state, 321.3875f, text::floatTextTo);
 }
 BENCHMARK(BM_Text_FloatFewDecimals);
 
 void BM_Text_FloatGeneralRule(benchmark::State& state) {
-  runFloatText(state, 321.3875f, pluginsdk::detail::shortestFloatTextTo);
+  runFloatText(state, 321.3875f, text::detail::shortestFloatTextTo);
 }
 BENCHMARK(BM_Text_FloatGeneralRule);
 
 void BM_Text_FloatWhole(benchmark::State& state) {
-  runFloatText(state, 5120.0f, pluginsdk::floatTextTo);
+  runFloatText(state, 5120.0f, text::floatTextTo);
 }
 BENCHMARK(BM_Text_FloatWhole);
 
@@ -68,12 +68,12 @@ BENCHMARK(BM_Text_JoinWithFmt);
 
 void BM_Text_JoinWithCopies(benchmark::State& state) {
   runJoin(state, [](char* line, std::string_view x, std::string_view y, std::string_view z) {
-    char* end = pluginsdk::detail::copyText(line, "X = ");
-    end = pluginsdk::detail::copyText(end, x);
-    end = pluginsdk::detail::copyText(end, ", Y = ");
-    end = pluginsdk::detail::copyText(end, y);
-    end = pluginsdk::detail::copyText(end, ", Z = ");
-    return pluginsdk::detail::copyText(end, z);
+    char* end = text::detail::copyText(line, "X = ");
+    end = text::detail::copyText(end, x);
+    end = text::detail::copyText(end, ", Y = ");
+    end = text::detail::copyText(end, y);
+    end = text::detail::copyText(end, ", Z = ");
+    return text::detail::copyText(end, z);
   });
 }
 BENCHMARK(BM_Text_JoinWithCopies);
