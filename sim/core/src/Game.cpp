@@ -1,5 +1,7 @@
 #include "core/Game.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace sim {
@@ -12,56 +14,96 @@ namespace {
 constexpr Vector kCarSpawn{0.0f, -4608.0f, 17.0f};
 // A bounce slower than this leaves the ball resting on the floor.
 constexpr double kRestSpeed = 20.0;
+// The most of its speed along a surface that a bounce takes from a ball: what a ball sliding
+// without spin loses as the surface sets it rolling.
+constexpr double kMostRubbedOff = 2.0 / 7.0;
+
+enum Axis { kX, kY, kZ };
+
+// A ball's location and velocity, worked on in double precision within a step.
+struct Motion {
+  std::array<double, 3> at;
+  std::array<double, 3> v;
+};
 
 Vector mouthCentre(int goal) {
   return {0.0f, goal == 0 ? -kHalfLength : kHalfLength, kGoalHeight / 2.0f};
 }
 
-// Keeps one coordinate of a ball within [-limit, limit], bouncing its velocity off the bound.
-void bounce(double& position, double& velocity, double limit) {
-  if (std::abs(position) <= limit) return;
-  position = std::copysign(limit, position);
-  if (position * velocity > 0.0) velocity = -velocity * kRestitution;
+// Sets the ball's speed across a surface (along `axis`) to `after`, and takes from its speed
+// along the surface what the bounce's friction does.
+void bounceOff(Motion& ball, int axis, double after) {
+  const double across = std::abs(after - ball.v[axis]);
+  ball.v[axis] = after;
+  double& a = ball.v[(axis + 1) % 3];
+  double& b = ball.v[(axis + 2) % 3];
+  const double along = std::hypot(a, b);
+  if (along == 0.0) return;
+  const double keep = 1.0 - std::min(kBounceFriction * across / along, kMostRubbedOff);
+  a *= keep;
+  b *= keep;
 }
 
-void moveBall(Actor& ball, double dt) {
-  double px = ball.location.x, py = ball.location.y, pz = ball.location.z;
-  double vx = ball.velocity.x, vy = ball.velocity.y, vz = ball.velocity.z;
+// Keeps one coordinate of a ball within [-limit, limit], bouncing it off the bound.
+void bounce(Motion& ball, int axis, double limit) {
+  double& position = ball.at[axis];
+  if (std::abs(position) <= limit) return;
+  position = std::copysign(limit, position);
+  if (position * ball.v[axis] > 0.0) bounceOff(ball, axis, -ball.v[axis] * kRestitution);
+}
+
+// Slows a ball rolling on the floor by its rolling friction over `dt`, to rest at the least.
+void roll(Motion& ball, double dt) {
+  const double speed = std::hypot(ball.v[kX], ball.v[kY]);
+  if (speed == 0.0) return;
+  const double keep = std::max(0.0, 1.0 - kRollingFriction * dt / speed);
+  ball.v[kX] *= keep;
+  ball.v[kY] *= keep;
+}
+
+void moveBall(Actor& actor, double dt) {
+  Motion ball{{actor.location.x, actor.location.y, actor.location.z},
+              {actor.velocity.x, actor.velocity.y, actor.velocity.z}};
+  auto& [px, py, pz] = ball.at;
+  double& vz = ball.v[kZ];
   const double r = kBallRadius;
   const bool wasInGoal = std::abs(py) > kHalfLength;
 
   const bool resting = pz <= r && vz == 0.0;
-  if (!resting) vz -= kGravity * dt;
-  px += vx * dt;
-  py += vy * dt;
-  pz += vz * dt;
+  if (resting) {
+    roll(ball, dt);
+  } else {
+    vz -= kGravity * dt;
+  }
+  for (int axis : {kX, kY, kZ}) ball.at[axis] += ball.v[axis] * dt;
 
   // Floor, with a slow bounce coming to rest.
   if (pz < r) {
     pz = r;
-    if (vz < 0.0) vz = -vz * kRestitution;
+    if (vz < 0.0) bounceOff(ball, kZ, -vz * kRestitution);
     if (vz < kRestSpeed) vz = 0.0;
   }
   if (pz > kCeiling - r) {
     pz = kCeiling - r;
-    if (vz > 0.0) vz = -vz * kRestitution;
+    if (vz > 0.0) bounceOff(ball, kZ, -vz * kRestitution);
   }
-  bounce(px, vx, kHalfWidth - r);
+  bounce(ball, kX, kHalfWidth - r);
 
   // The end walls, open where a goal's mouth is; inside a goal, its net.
   const bool throughMouth = std::abs(px) <= kGoalHalfWidth - r && pz <= kGoalHeight - r;
-  if (!wasInGoal && !throughMouth) bounce(py, vy, kHalfLength - r);
+  if (!wasInGoal && !throughMouth) bounce(ball, kY, kHalfLength - r);
   if (std::abs(py) > kHalfLength) {
-    bounce(px, vx, kGoalHalfWidth - r);
+    bounce(ball, kX, kGoalHalfWidth - r);
     if (pz > kGoalHeight - r) {
       pz = kGoalHeight - r;
-      if (vz > 0.0) vz = -vz * kRestitution;
+      if (vz > 0.0) bounceOff(ball, kZ, -vz * kRestitution);
     }
-    bounce(py, vy, kHalfLength + kGoalDepth - r);
+    bounce(ball, kY, kHalfLength + kGoalDepth - r);
   }
 
-  ball.location = {static_cast<float>(px), static_cast<float>(py), static_cast<float>(pz)};
-  Game::setVelocity(ball, {static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vz)});
+  actor.location = {static_cast<float>(px), static_cast<float>(py), static_cast<float>(pz)};
+  Game::setVelocity(actor, {static_cast<float>(ball.v[kX]), static_cast<float>(ball.v[kY]),
+                            static_cast<float>(vz)});
 }
 
 }  // namespace
@@ -95,6 +137,7 @@ void Game::placeBall(Vector location) {
   if (balls.empty()) balls.push_back({nextSerial_++, {}, {}});
   balls.front().location = location;
   balls.front().velocity = {};
+  pause_.reset();
 }
 
 void Game::removeCar() {
@@ -123,14 +166,34 @@ Vector Game::goalLocation(int index) const {
 }
 
 std::optional<int> Game::step() {
+  if (pause_) {
+    const Actor& left = pause_->ball;
+    const bool untouched = !balls.empty() && balls.front().serial == left.serial &&
+                           balls.front().location == left.location &&
+                           balls.front().velocity == left.velocity;
+    if (!untouched) pause_.reset();
+  }
   std::optional<int> scored;
   for (Actor& ball : balls) {
     std::optional<int> before = goalAt(ball.location);
     moveBall(ball, 1.0 / kStepsPerSecond);
     std::optional<int> after = goalAt(ball.location);
-    if (after && after != before && !scored) scored = after;
+    if (after && after != before && !scored && !pause_) scored = after;
+  }
+  if (pause_ && --pause_->stepsLeft <= 0) {
+    kickOff();
+  } else if (pause_) {
+    pause_->ball = balls.front();
+  } else if (scored) {
+    pause_ = Pause{std::lround(kGoalPause * kStepsPerSecond), balls.front()};
   }
   return scored;
+}
+
+void Game::kickOff() {
+  pause_.reset();
+  placeBall({0.0f, 0.0f, kBallRadius});
+  if (!cars.empty()) placeCar(kCarSpawn);
 }
 
 std::optional<int> Game::run(double seconds) {

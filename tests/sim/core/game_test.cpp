@@ -109,5 +109,133 @@ TEST(Physics, ABallComesToRestOnTheFloorAndStaysInTheArena) {
   EXPECT_EQ(game.balls.front().velocity.z, 0.0f);
 }
 
+TEST(Physics, ABallRollingOnTheFloorSlowsByRollingFrictionToRest) {
+  // A ball rolling at speed v slows by 130 units/s every second and stops after v²/260 units.
+  struct {
+    Vector velocity;
+    float speedAfterASecond;
+    float distanceToRest;
+  } cases[] = {
+      {{0.0f, 1000.0f, 0.0f}, 870.0f, 3846.2f},
+      {{300.0f, -400.0f, 0.0f}, 370.0f, 961.5f},
+      {{60.0f, 0.0f, 0.0f}, 0.0f, 6.9f},
+  };
+  for (const auto& c : cases) {
+    Game game;
+    Actor& ball = game.balls.front();
+    Game::setVelocity(ball, c.velocity);
+    EXPECT_EQ(game.run(1.0), std::nullopt);
+    EXPECT_NEAR(length(ball.velocity), c.speedAfterASecond, 0.5) << c.velocity.y;
+    EXPECT_EQ(game.run(10.0), std::nullopt);
+    EXPECT_EQ(ball.velocity, (Vector{})) << c.velocity.y << " does not come to rest";
+    EXPECT_NEAR(std::hypot(ball.location.x, ball.location.y), c.distanceToRest, 10.0);
+    // It rolls straight on, on the floor.
+    EXPECT_NEAR(ball.location.x * c.velocity.y, ball.location.y * c.velocity.x, 1.0);
+    EXPECT_EQ(ball.location.z, kBallRadius);
+  }
+}
+
+TEST(Physics, ABounceKeepsPartOfTheSpeedAcrossAndLosesSomeAlongTheSurface) {
+  // Across the surface a bounce keeps 0.6 of the speed. Along it friction takes 0.35 of the
+  // change across (1.6 times the speed it hit with), but no more than the 2/7 a ball loses when
+  // set rolling. Velocities after gravity's step: z falls by 650/120 = 5.4167.
+  struct {
+    const char* surface;
+    Vector from, velocity, after;
+  } cases[] = {
+      // Glancing: 0.35 × 1.6 × 105.4167 = 59.03 of 1000 along.
+      {"floor",
+       {0.0f, 0.0f, kBallRadius + 0.5f},
+       {1000.0f, 0.0f, -100.0f},
+       {940.97f, 0.0f, 63.25f}},
+      // Steep: friction would take 1123, more than 2/7 of the 500 along.
+      {"floor",
+       {0.0f, 0.0f, kBallRadius + 0.5f},
+       {300.0f, 400.0f, -2000.0f},
+       {214.29f, 285.71f, 1203.25f}},
+      {"side wall",
+       {kHalfWidth - kBallRadius - 1.0f, 0.0f, 1000.0f},
+       {1500.0f, 800.0f, 0.0f},
+       {-900.0f, 571.43f, -3.87f}},
+      {"ceiling",
+       {0.0f, 0.0f, kCeiling - kBallRadius - 1.0f},
+       {0.0f, 2000.0f, 1000.0f},
+       {0.0f, 1443.03f, -596.75f}},
+  };
+  for (const auto& c : cases) {
+    Game game;
+    Actor& ball = game.balls.front();
+    ball.location = c.from;
+    Game::setVelocity(ball, c.velocity);
+    game.step();
+    EXPECT_NEAR(ball.velocity.x, c.after.x, 0.02) << c.surface;
+    EXPECT_NEAR(ball.velocity.y, c.after.y, 0.02) << c.surface;
+    EXPECT_NEAR(ball.velocity.z, c.after.z, 0.02) << c.surface;
+  }
+}
+
+// A game whose ball has just gone into goal 1, its car moved away from its spawn.
+Game gameJustScored() {
+  Game game;
+  game.placeCar({500.0f, 600.0f, 17.0f});
+  Actor& ball = game.balls.front();
+  Game::setVelocity(ball, generateShot(ball.location, game.goalLocation(1), 1999.0f));
+  EXPECT_EQ(game.run(5.0), 1);
+  return game;
+}
+
+TEST(KickOff, OneGoalIsFollowedAfterThePauseByOneKickOff) {
+  const Game fresh;
+  Game game = gameJustScored();
+  EXPECT_TRUE(game.betweenRounds());
+  const long pause = std::lround(kGoalPause * kStepsPerSecond);
+  for (long i = 1; i < pause; ++i) {
+    ASSERT_EQ(game.step(), std::nullopt) << "a goal in the pause, step " << i;
+    ASSERT_NE(game.balls.front().location, fresh.balls.front().location) << "early, step " << i;
+  }
+  EXPECT_EQ(game.step(), std::nullopt);
+  EXPECT_FALSE(game.betweenRounds());
+  EXPECT_EQ(game.balls.front().location, fresh.balls.front().location);
+  EXPECT_EQ(game.balls.front().velocity, (Vector{}));
+  EXPECT_EQ(game.cars.front().location, fresh.cars.front().location);
+  EXPECT_EQ(game.cars.front().velocity, (Vector{}));
+  // One kick-off: the ball then rests on the centre spot.
+  EXPECT_EQ(game.run(10.0), std::nullopt);
+  EXPECT_EQ(game.balls.front().location, fresh.balls.front().location);
+}
+
+TEST(KickOff, IsCalledOffByABallSetUpAnewInThePause) {
+  struct {
+    const char* change;
+    void (*apply)(Game&);
+  } cases[] = {
+      {"moved",
+       [](Game& g) {
+         g.balls.front().location = {0.0f, -3000.0f, kBallRadius};
+       }},
+      {"set moving",
+       [](Game& g) {
+         Game::setVelocity(g.balls.front(), {0.0f, -2000.0f, 0.0f});
+       }},
+      {"placed",
+       [](Game& g) {
+         g.placeBall({0.0f, -3000.0f, kBallRadius});
+       }},
+      {"removed", [](Game& g) { g.removeBall(); }},
+  };
+  for (const auto& c : cases) {
+    Game game = gameJustScored();
+    game.run(1.0);
+    c.apply(game);
+    game.step();
+    EXPECT_FALSE(game.betweenRounds()) << c.change;
+    game.run(kGoalPause);
+    if (!game.balls.empty()) {
+      EXPECT_NE(game.balls.front().location.y, 0.0f) << c.change << ": put on the centre spot";
+    }
+    EXPECT_EQ(game.cars.front().location, (Vector{500.0f, 600.0f, 17.0f})) << c.change;
+  }
+}
+
 }  // namespace
 }  // namespace sim

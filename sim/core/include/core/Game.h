@@ -22,8 +22,15 @@ inline constexpr float kGoalDepth = 880.0f;
 inline constexpr float kBallRadius = 92.75f;
 inline constexpr float kGravity = 650.0f;  // units/s², downwards
 inline constexpr float kMaxBallSpeed = 6000.0f;
-// Share of the speed across a surface that a bounce keeps; the speed along it is kept whole.
+// Share of the speed across a surface that a bounce keeps.
 inline constexpr float kRestitution = 0.6f;
+// The friction of a bounce: the speed along the surface it takes is this share of the change
+// in speed across it, but never more than the 2/7 that a ball set rolling by it loses.
+inline constexpr float kBounceFriction = 0.35f;
+// How fast a ball rolling on the floor slows, in units/s²: 1000 units/s stop in under 8 s.
+inline constexpr float kRollingFriction = 130.0f;
+// How long, in seconds of game time, a round plays on after a goal before its kick-off.
+inline constexpr double kGoalPause = 3.0;
 // The physics runs at this fixed rate.
 inline constexpr int kStepsPerSecond = 120;
 }  // namespace arena
@@ -65,14 +72,29 @@ class Game {
   Vector goalLocation(int index) const;
   void setGoalLocation(int index, Vector location) { targets_[index] = location; }
 
-  // Advances every ball by one fixed step. Returns the goal a ball entered in this step.
+  // Advances every ball by one fixed step. Returns the goal a ball entered in this step. After a
+  // goal the round plays on for kGoalPause, in which no goal counts, and then resets to a
+  // kick-off: ball 0 at rest on the centre spot, car 0 (if there is one) at rest at its spawn.
   std::optional<int> step();
   // Steps for `seconds` of game time, stopping early at the first goal, which it returns.
   std::optional<int> run(double seconds);
+  // Whether a goal has been scored and its kick-off is still to come.
+  bool betweenRounds() const { return pause_.has_value(); }
 
  private:
+  // The time after a goal: the steps left to the kick-off, and ball 0 as the last step left it.
+  // A ball placed, moved, set moving or removed since, by a command or the plug-in, starts a
+  // play of its own, and the kick-off is called off.
+  struct Pause {
+    long stepsLeft = 0;
+    Actor ball;
+  };
+
+  void kickOff();
+
   std::uint64_t nextSerial_ = 1;
   std::map<int, Vector> targets_;
+  std::optional<Pause> pause_;
 };
 
 // The goal (0 or 1) a ball at `location` is in: wholly past that goal line and inside the
