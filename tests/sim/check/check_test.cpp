@@ -14,6 +14,8 @@
 #include "Options.h"
 #include "Report.h"
 #include "check/Checks.h"
+#include "core/Simulator.h"
+#include "view/View.h"
 
 namespace {
 
@@ -23,10 +25,12 @@ std::string checked(const std::string& plugin, const sim::CheckOptions& options,
   return out.str();
 }
 
+// The checks as the command line runs them: each host they make has the view attached.
 sim::CheckOptions withEffort(int strictness, std::uint64_t seed = 1) {
   sim::CheckOptions options;
   options.strictness = strictness;
   options.seed = seed;
+  options.attach = [](sim::Simulator& simulator) { sim::attachView(simulator); };
   return options;
 }
 
@@ -211,6 +215,25 @@ TEST(Check, NoTextOfThePluginsCanPrintALineOfTheReport) {
           << line;
     }
   }
+}
+
+// What the command line attaches (the view, whose commands are lines the checks run) reaches
+// every host a check loads the plug-in into, before the plug-in loads.
+TEST(Check, EachHostACheckLoadsIntoIsGivenWhatTheCommandLineAttaches) {
+  sim::CheckOptions options = withEffort(1);
+  options.inProcess = true;  // the hosts are made in this process, where they can be counted
+  options.only = {"load", "console-lines"};
+  int hosts = 0;
+  int loadedBefore = 0;
+  options.attach = [&](sim::Simulator& simulator) {
+    ++hosts;
+    if (simulator.loaded()) ++loadedBefore;
+  };
+  bool passed = false;
+  const std::string out = checked(SCOREWARP_PLUGIN, options, passed);
+  EXPECT_TRUE(passed) << out;
+  EXPECT_EQ(hosts, 2) << "one host for each of the two checks";
+  EXPECT_EQ(loadedBefore, 0) << "a host was given its attachment after the plug-in loaded";
 }
 
 TEST(Check, InProcessRunGivesTheSameReportAsIsolatedOnes) {
