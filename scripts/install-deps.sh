@@ -1,29 +1,85 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need, when any is missing, then fetches
-# Debian's Dear ImGui source for the Windows build. Run as root on a fresh machine; a no-op once
-# everything is there.
+# Installs the Debian 12 packages a command needs, when any is missing. Run as root on a fresh
+# machine; a no-op once they are there.
+#
+#   bash scripts/install-deps.sh [GROUP...]          the groups' packages (default: test)
+#   bash scripts/install-deps.sh --check GROUP...    exits 0 when they are all installed, 1 when
+#                                                    not; installs nothing
+#
+# Groups, each holding the one before it:
+#   demo   build and run the plug-in and the simulated host with its view, tests off
+#          (scripts/demo.sh, scripts/pictures.sh)
+#   bench  the benchmarks and their report (scripts/bench.sh, bench/callgrind.sh)
+#   test   everything: the tests, the Windows cross build with its tests under wine, the live
+#          window's tests under Xvfb and the fuzzers (scripts/test.sh); it also fetches Debian's
+#          Dear ImGui source for the Windows build
+# A wrong group or option exits 2 with a message, having installed nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
+demo=(
   g++ cmake ninja-build pkg-config
   libfmt-dev libimgui-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libreadline-dev
+  libreadline-dev  # line editing at the prompt
+  # The host view: headless pictures (OSMesa) and the live window (GLFW).
+  libosmesa6-dev libglfw3-dev
+)
+bench=(
+  "${demo[@]}"
+  libbenchmark-dev
+  jq valgrind  # the report, instruction counts
+)
+test=(
+  "${bench[@]}"
+  libgtest-dev libgmock-dev
   # The Windows cross build and its tests: mingw-w64 with the posix thread model, wine,
   # GoogleTest's sources, and dpkg-dev to unpack Debian's Dear ImGui source package.
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest dpkg-dev
-  jq valgrind  # scripts/bench.sh and bench/callgrind.sh: the report, instruction counts
-  # The host view: headless pictures (OSMesa), the live window (GLFW), and Xvfb to test it.
-  libosmesa6-dev libglfw3-dev xvfb xauth
+  xvfb xauth  # the live window's tests
   # The fuzzers: clang with libFuzzer and the sanitizers' runtimes.
   clang libclang-rt-14-dev
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+usage="usage: scripts/install-deps.sh [--check] [demo|bench|test]..."
+check=0
+groups=()
+for arg in "$@"; do
+  case $arg in
+    --check) check=1 ;;
+    demo | bench | test) groups+=("$arg") ;;
+    -*)
+      echo "scripts/install-deps.sh: unknown option \"$arg\"; $usage" >&2
+      exit 2
+      ;;
+    *)
+      echo "scripts/install-deps.sh: unknown group \"$arg\" (groups: demo, bench, test)" >&2
+      exit 2
+      ;;
+  esac
 done
+if ((${#groups[@]} == 0)); then
+  if ((check)); then
+    echo "scripts/install-deps.sh: --check needs a group; $usage" >&2
+    exit 2
+  fi
+  groups=(test)
+fi
+
+declare -A seen=()
+missing=()
+for group in "${groups[@]}"; do
+  declare -n members=$group
+  for p in "${members[@]}"; do
+    [[ -n ${seen[$p]:-} ]] && continue
+    seen[$p]=1
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$p")
+  done
+  unset -n members
+done
+if ((check)); then
+  exit $((${#missing[@]} == 0 ? 0 : 1))
+fi
 
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
@@ -32,4 +88,6 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-bash scripts/fetch-imgui-source.sh
+for group in "${groups[@]}"; do
+  if [[ $group == test ]]; then bash scripts/fetch-imgui-source.sh; fi
+done

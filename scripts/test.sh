@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 
 wine_dir=/usr/lib/wine
 # The wine server for the Windows tests: started before ctest (a server that ctest's first
@@ -28,7 +28,10 @@ start_wine() {
 run() {
   local preset=$1 started=$SECONDS
   echo "== $preset: configure and build"
-  cmake --preset "$preset" >/dev/null
+  # The tests on, in a build folder that the demo may have configured without them.
+  local options=()
+  [[ $preset == bench || $preset == fuzz ]] || options=(-DSCOREWARP_TESTS=ON)
+  cmake --preset "$preset" "${options[@]}" >/dev/null
   cmake --build --preset "$preset"
   echo "== $preset: built in $((SECONDS - started)) s"
   [[ $preset == bench ]] && return
