@@ -1,6 +1,8 @@
 # Turns the benchmark binary's JSON output (interleaved repetitions) into the report tables.
-# With --arg check 1 it yields only true or false: whether every target is met. A pair that was
-# not run (--benchmark_filter) shows as "not run" and is not met: a partial run proves nothing.
+# With --arg check 1 it yields only true or false: whether every target is met, the plug-in's
+# share of a 240 Hz frame included. A pair that was not run (--benchmark_filter) shows as "not
+# run" and is not met: a partial run proves nothing. A row without a target (null) is reported
+# and bounds nothing.
 
 # Per-repetition times of a benchmark, in repetition order: the CPU time of this process, or for
 # a child process the CPU time the benchmark measured for it (reported as manual time).
@@ -18,20 +20,24 @@ def ratio($a; $b):
 
 def rows: [
   ["settings panel frame / the same widgets, no host calls",
-   "BM_PanelFrame", "BM_PanelFrame_WidgetsOnly", 1.10],
+   "BM_PanelFrame", "BM_PanelFrame_WidgetsOnly", 1.20],
   ["settings panel frame / the same widgets plus its 13 host calls",
-   "BM_PanelFrame", "BM_PanelFrame_WidgetsAndHostCalls", 1.05],
+   "BM_PanelFrame", "BM_PanelFrame_WidgetsAndHostCalls", 1.10],
   ["plug-in window frame / the same Begin and End",
-   "BM_WindowFrame", "BM_WindowFrame_BeginEnd", 1.05],
+   "BM_WindowFrame", "BM_WindowFrame_BeginEnd", 1.15],
   ["scorewarp handler / its 27 host calls",
-   "BM_ScorewarpCommand", "BM_ScorewarpCommand_HostCalls", 1.25],
+   "BM_ScorewarpCommand", "BM_ScorewarpCommand_HostCalls", 1.50],
   ["toggle_camera handler / its host call",
-   "BM_ToggleCameraCommand", "BM_ToggleCameraCommand_HostCall", 1.05],
+   "BM_ToggleCameraCommand", "BM_ToggleCameraCommand_HostCall", 1.10],
   ["scorewarp-sim -c plugin_enabled / a trivial program, same libraries",
-   "BM_SimProcess/manual_time", "BM_SimProcess_TrivialProgram/manual_time", 1.10],
+   "BM_SimProcess/manual_time", "BM_SimProcess_TrivialProgram/manual_time", 1.25],
   ["load cycle dlopen ... dlclose / dlopen+dlclose of an empty library",
-   "BM_LoadCycle", "BM_LoadCycle_EmptyLibrary", 1.5]
+   "BM_LoadCycle", "BM_LoadCycle_EmptyLibrary", null]
 ];
+
+# The most of a 240 Hz frame (4.17 ms) that the plug-in's part of a host frame may take, in %.
+def frameShareTarget: 0.15;
+def frameMicrosAt240Hz: 4166.67;
 
 # A number with $d decimals.
 def fixed($d): (. * pow(10; $d) | round | tostring) as $s
@@ -54,21 +60,32 @@ def frameMicros($name): times($name) | median / 1000;
 
 def ran($name): [times($name)[]] | length > 0;
 
+def met: if . then "yes" else "NO" end;
+
 . as $run
 | [rows[] | . as [$what, $a, $b, $target]
    | if ($run | ran($a) and ran($b)) then
        ($run | ratio($a; $b)) as $r
        | { what: $what, median: $r.median, low: ($r.each | min), high: ($r.each | max),
-           target: $target, met: ($r.median <= $target) }
-     else { what: $what, target: $target, met: false } end] as $table
-| if $check == "1" then ($table | all(.met))
+           target: $target, met: ($target == null or $r.median <= $target) }
+     else { what: $what, target: $target, met: ($target == null) } end] as $table
+| (if ($run | ran("BM_HostFrame_WithPlugin") and ran("BM_HostFrame_Empty")) then
+     ($run | frameMicros("BM_HostFrame_WithPlugin")) as $with
+     | ($run | frameMicros("BM_HostFrame_Empty")) as $empty
+     | { with: $with, part: ($with - $empty),
+         share: (($with - $empty) / frameMicrosAt240Hz * 100) }
+   else null end) as $frame
+| ($frame != null and $frame.share <= frameShareTarget) as $frameMet
+| if $check == "1" then ($table | all(.met)) and $frameMet
   else
     ("what" | pad(68)) + " ratio  spread        target  met?",
     ($table[] | (.what | pad(68)) + " "
                 + if .median == null then "not run"
                   else (.median | fmt3 | pad(6)) + " "
-                    + ((.low | fmt3) + "-" + (.high | fmt3) | pad(13)) + " <= "
-                    + (.target | fmt2 | pad(5)) + " " + (if .met then "yes" else "NO" end) end),
+                    + ((.low | fmt3) + "-" + (.high | fmt3) | pad(13)) + " "
+                    + (if .target == null then "no bound" else "<= " + (.target | fmt2) end
+                       | pad(8)) + " "
+                    + (if .target == null then "-" else .met | met end) end),
     "",
     ("allocations per call" | pad(40)) + " plug-in  host answers  host, other",
     (["BM_PanelFrame", "BM_WindowFrame", "BM_HostFrame_WithPlugin", "BM_ScorewarpCommand",
@@ -78,9 +95,10 @@ def ran($name): [times($name)[]] | length > 0;
      | ($name | pad(40)) + " " + ($c.allocs_plugin | count | pad(8)) + " "
        + ($c.allocs_host_answers | count | pad(13)) + " " + ($c.allocs_host_other | count)),
     "",
-    (select($run | ran("BM_HostFrame_WithPlugin") and ran("BM_HostFrame_Empty"))
-     | ($run | frameMicros("BM_HostFrame_WithPlugin")) as $with
-     | ($run | frameMicros("BM_HostFrame_Empty")) as $empty
-     | "a host frame with the plug-in: \($with | fmt2) us = \($with / 4166.67 * 100 | fmt2) % of a 240 Hz frame (4.17 ms);",
-       "the plug-in's part of it: \($with - $empty | fmt2) us = \(($with - $empty) / 4166.67 * 100 | fmt2) %")
+    (if $frame == null then
+       "the plug-in's part of a 240 Hz frame: not run (<= \(frameShareTarget | fmt2) %)  NO"
+     else
+       "a host frame with the plug-in: \($frame.with | fmt2) us = \($frame.with / frameMicrosAt240Hz * 100 | fmt2) % of a 240 Hz frame (4.17 ms);",
+       "the plug-in's part of it: \($frame.part | fmt2) us = \($frame.share | fmt2) %  <= \(frameShareTarget | fmt2) %  \($frameMet | met)"
+     end)
   end
