@@ -18,6 +18,7 @@
 #include "Options.h"
 #include "Prompt.h"
 #include "check/Checks.h"
+#include "core/ExitStatus.h"
 #include "core/Platform.h"
 #include "core/Simulator.h"
 #include "pluginsdk/TracingBackend.h"
@@ -27,13 +28,6 @@ namespace sim {
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitLineFailed = 1;
-constexpr int kExitCannotStart = 2;
-constexpr int kExitCheckFailed = 1;
-constexpr int kExitWriteFailed = 4;
-// A run stopped by a signal ends with 128 + its number, as the shell reports a program it ended.
-constexpr int kExitSignalBase = 128;
 constexpr int kStandardInput = 0;
 
 // The plug-in library (ScorewarpPlugin.so, or .dll) in the directory of the running executable.
@@ -221,7 +215,7 @@ int runHost(const CommandLineOptions& options, const std::string& plugin, std::i
     simulator.load(plugin);
   } catch (const Error& e) {
     simulator.console().error(e.what());
-    return stopSignal() != 0 ? kExitSignalBase + stopSignal() : kExitCannotStart;
+    return stopSignal() != 0 ? exitStatusOfSignal(stopSignal()) : kExitCannotStart;
   }
   const bool prompting = options.sources.empty() && !options.window && interactive;
   LinesRun run = runLines(simulator, options, in, scripts, prompting);
@@ -232,14 +226,14 @@ int runHost(const CommandLineOptions& options, const std::string& plugin, std::i
   }
   // The unload that ends the run is part of it: a plug-in that fails there fails the run.
   if (simulator.unload() && simulator.lastUnload().failed) run.ok = false;
-  if (const int signal = stopSignal(); signal != 0) return kExitSignalBase + signal;
+  if (const int signal = stopSignal(); signal != 0) return exitStatusOfSignal(signal);
   if (status != kExitOk) return status;
   if (simulator.loadFailed() || run.unreadable) return kExitCannotStart;
   // Every error printed counts, but those of an interactive session's own lines: each was shown
   // to the one who typed it, who went on, and a typo is no failure of the session. Errors while
   // the plug-in loaded or at the final unload were not.
   if (simulator.console().errorCount() > run.sessionErrors) run.ok = false;
-  return run.ok ? kExitOk : kExitLineFailed;
+  return run.ok ? kExitOk : kExitFailed;
 }
 
 // Everything runCommandLine does but the final check of the output.
@@ -269,7 +263,7 @@ int runOptions(const std::vector<std::string>& args, std::istream& in, std::ostr
   if (options.check) {
     options.checkOptions.attach = [](Simulator& simulator) { attachView(simulator); };
     try {
-      return runChecks(plugin, options.checkOptions, out) ? kExitOk : kExitCheckFailed;
+      return runChecks(plugin, options.checkOptions, out) ? kExitOk : kExitFailed;
     } catch (const Error& e) {
       err << "scorewarp-sim: " << e.what() << "\n";
       return kExitCannotStart;

@@ -6,6 +6,7 @@
 
 #include "cli/CommandLine.h"
 #include "core/CrashReport.h"
+#include "core/ExitStatus.h"
 #include "core/Platform.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,6 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // Where no line was running to report it as its own failure.
     std::cerr << "scorewarp-sim: out of memory\n";
-    return 1;
+    return sim::kExitFailed;
   }
 }

@@ -17,6 +17,7 @@
 #include "backends/imgui_impl_glfw.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "core/Error.h"
+#include "core/ExitStatus.h"
 #include "core/Platform.h"
 #include "core/Simulator.h"
 
@@ -105,11 +106,11 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
                   const std::string& screenshot) {
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
     err << "scorewarp-sim: --window needs a display, and none is set (DISPLAY is empty)\n";
-    return 2;
+    return kExitCannotStart;
   }
   if (!glfwInit()) {
     err << "scorewarp-sim: --window cannot open the display\n";
-    return 2;
+    return kExitCannotStart;
   }
   glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -119,7 +120,7 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
   if (window == nullptr) {
     glfwTerminate();
     err << "scorewarp-sim: --window cannot make an OpenGL 3 window\n";
-    return 2;
+    return kExitCannotStart;
   }
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
@@ -174,7 +175,7 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
                             encodePng(readFrame(gl, HostView::kWidth, HostView::kHeight)));
       } catch (const Error& e) {
         err << "scorewarp-sim: " << pluginsdk::escaped(e.what()) << "\n";
-        status = 1;
+        status = kExitFailed;
       }
       glfwSetWindowShouldClose(window, GLFW_TRUE);
     }

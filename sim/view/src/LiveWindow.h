@@ -16,9 +16,10 @@ class Simulator;
 // host's settings window, as the real host's menu key does. The mouse works every window and
 // the console pane runs the lines typed into it.
 //
-// Returns the exit status: 0 once closed; 2 after one line on `err` when there is no display
-// or no OpenGL 3 context. With `screenshot` set, the window writes its third frame there as a
-// PNG and closes (1 if the file cannot be written).
+// Returns the exit status (core/ExitStatus.h): kExitOk once closed; kExitCannotStart after one
+// line on `err` when there is no display or no OpenGL 3 context. With `screenshot` set, the
+// window writes its third frame there as a PNG and closes (kExitFailed, after one line on
+// `err`, if the file cannot be written).
 int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
                   const std::string& screenshot);
 

@@ -2,6 +2,7 @@
 #include "UiList.h"
 #include "core/Console.h"
 #include "core/Error.h"
+#include "core/ExitStatus.h"
 #include "view/View.h"
 
 namespace sim {
@@ -16,7 +17,7 @@ class NoView : public View {
   void screenshot(const std::string&) override { throw Error(kNotBuilt); }
   int openWindow(std::ostream& err, const std::string&) override {
     err << "scorewarp-sim: " << kNotBuilt << "\n";
-    return 2;
+    return kExitCannotStart;
   }
   void addCommands(Console& console) override {
     console.addCommand(

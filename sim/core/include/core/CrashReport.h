@@ -2,14 +2,13 @@
 
 #include <string_view>
 
+#include "core/ExitStatus.h"
+
 namespace sim {
 
 // What the host prints when the plug-in's code crashes the process: one line on standard
 // error naming the plug-in call that was running, the console line that led to it and the
-// signal, then the exit with status kExitCrashed.
-
-// The process status after a crash in the plug-in's code.
-inline constexpr int kExitCrashed = 3;
+// signal, then the exit with status kExitCrashed (ExitStatus.h).
 
 // Where the line being run comes from ("demo.sim:12", "-c"); empty between lines. Called by the
 // console whenever it changes.

@@ -26,9 +26,10 @@ class View : public Attachment {
   virtual void screenshot(const std::string& path) = 0;
 
   // Opens a live window on the display and runs the host in it, in real time, until the
-  // window is closed. Returns the exit status: 0 closed, 2 no display (after saying so on
-  // `err`). `screenshot`, when not empty, is written from the window's first frames and then
-  // the window closes by itself (for tests under a virtual display).
+  // window is closed. Returns the exit status (core/ExitStatus.h): kExitOk closed,
+  // kExitCannotStart no display or no view in the build (after saying so on `err`).
+  // `screenshot`, when not empty, is written from the window's first frames and then the window
+  // closes by itself (for tests under a virtual display); kExitFailed when it cannot be.
   virtual int openWindow(std::ostream& err, const std::string& screenshot) = 0;
 
   // Adds the view's console commands (sim_screenshot, ui_list) to `console`.
