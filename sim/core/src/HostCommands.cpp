@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <functional>
 #include <optional>
 #include <utility>
 
+#include "core/HostCommand.h"
 #include "core/Keys.h"
 #include "core/LineParser.h"
 #include "core/PluginCall.h"
@@ -21,13 +23,10 @@ using Args = std::vector<std::string>;
 // line the user sees.
 struct UsageError {};
 
-void require(bool fits) {
-  if (!fits) throw UsageError{};
-}
+}  // namespace
 
-// Adds a host command whose handler may call require(); its usage is what `help` shows.
-void add(Console& console, const std::string& name, std::string usage, std::string description,
-         Console::CommandHandler handler) {
+bool addHostCommand(Console& console, std::string name, std::string usage, std::string description,
+                    Console::CommandHandler handler) {
   auto run = [usage, handler = std::move(handler)](Args&& args) {
     try {
       handler(std::move(args));
@@ -35,8 +34,15 @@ void add(Console& console, const std::string& name, std::string usage, std::stri
       throw PlainError(fmt::format("usage: {}", usage));
     }
   };
-  console.addCommand(name, std::move(description), std::move(run), kHostOwner, std::move(usage));
+  return console.addCommand(name, std::move(description), std::move(run), kHostOwner,
+                            std::move(usage));
 }
+
+void requireUsage(bool fits) {
+  if (!fits) throw UsageError{};
+}
+
+namespace {
 
 float number(const std::string& text) {
   std::optional<float> value = parseNumber(text);
@@ -80,10 +86,11 @@ std::string variableHelp(const Console::Variable& variable) {
 void addConsoleCommands(Simulator& simulator) {
   Console& console = simulator.console();
 
-  add(console, "help", "help [NAME]",
+  addHostCommand(
+      console, "help", "help [NAME]",
       "lists the commands and variables, or tells what command or variable NAME does",
       [&console](const Args& args) {
-        require(args.size() <= 1);
+        requireUsage(args.size() <= 1);
         if (args.size() == 1) {
           if (const Console::Command* command = console.findCommand(args[0])) {
             console.reply(fmt::format("{} - {}", command->usage, command->description));
@@ -103,15 +110,16 @@ void addConsoleCommands(Simulator& simulator) {
         }
       });
 
-  add(console, "echo", "echo TEXT...", "prints its words", [&console](const Args& args) {
+  addHostCommand(console, "echo", "echo TEXT...", "prints its words", [&console](const Args& args) {
     std::string text;
     for (const std::string& word : args) text += (text.empty() ? "" : " ") + word;
     console.reply(text);
   });
 
-  add(console, "toggle", "toggle VAR A B", "sets VAR to B when it is A, else to A",
+  addHostCommand(
+      console, "toggle", "toggle VAR A B", "sets VAR to B when it is A, else to A",
       [&console](const Args& args) {
-        require(args.size() == 3);
+        requireUsage(args.size() == 3);
         Console::Variable* variable = console.findVariable(args[0]);
         if (variable == nullptr) {
           throw Error(fmt::format("no variable {}", pluginsdk::quoted(args[0])));
@@ -130,51 +138,55 @@ void addConsoleCommands(Simulator& simulator) {
       });
 
   for (const char* name : {"quit", "exit"}) {
-    add(console, name, name, "ends the run: no line after this one runs, from any script or -c",
-        [&simulator](const Args& args) {
-          require(args.empty());
-          simulator.requestQuit();
-        });
+    addHostCommand(console, name, name,
+                   "ends the run: no line after this one runs, from any script or -c",
+                   [&simulator](const Args& args) {
+                     requireUsage(args.empty());
+                     simulator.requestQuit();
+                   });
   }
 }
 
 // ---- Binds: bind, unbind, binds, press
 
 void addBindCommands(Console& console) {
-  add(console, "bind", "bind KEY LINE", "makes KEY run LINE when pressed",
-      [&console](const Args& args) {
-        require(args.size() >= 2);
-        requireKey(args[0]);
-        // Several words make one line, each written back as the console would read it.
-        std::string line = args.size() == 2 ? args[1] : std::string();
-        for (std::size_t i = 1; args.size() > 2 && i < args.size(); ++i) {
-          if (i > 1) line += ' ';
-          line += quoteWord(args[i]);
+  addHostCommand(console, "bind", "bind KEY LINE", "makes KEY run LINE when pressed",
+                 [&console](const Args& args) {
+                   requireUsage(args.size() >= 2);
+                   requireKey(args[0]);
+                   // Several words make one line, each written back as the console would read it.
+                   std::string line = args.size() == 2 ? args[1] : std::string();
+                   for (std::size_t i = 1; args.size() > 2 && i < args.size(); ++i) {
+                     if (i > 1) line += ' ';
+                     line += quoteWord(args[i]);
+                   }
+                   console.setBind(args[0], line);
+                 });
+
+  addHostCommand(console, "unbind", "unbind KEY", "removes the bind of KEY",
+                 [&console](const Args& args) {
+                   requireUsage(args.size() == 1);
+                   requireKey(args[0]);
+                   console.removeBind(args[0]);
+                 });
+
+  addHostCommand(
+      console, "binds", "binds", "lists the binds, sorted by key", [&console](const Args& args) {
+        requireUsage(args.empty());
+        for (const auto& [key, line] : console.binds()) {
+          console.reply(fmt::format("bind {} {}", pluginsdk::quoted(key), pluginsdk::quoted(line)));
         }
-        console.setBind(args[0], line);
       });
 
-  add(console, "unbind", "unbind KEY", "removes the bind of KEY", [&console](const Args& args) {
-    require(args.size() == 1);
-    requireKey(args[0]);
-    console.removeBind(args[0]);
-  });
-
-  add(console, "binds", "binds", "lists the binds, sorted by key", [&console](const Args& args) {
-    require(args.empty());
-    for (const auto& [key, line] : console.binds()) {
-      console.reply(fmt::format("bind {} {}", pluginsdk::quoted(key), pluginsdk::quoted(line)));
-    }
-  });
-
-  add(console, "press", "press KEY", "runs the line bound to KEY", [&console](const Args& args) {
-    require(args.size() == 1);
-    requireKey(args[0]);
-    auto bound = console.binds().find(args[0]);
-    if (bound == console.binds().end()) return;
-    std::string line = bound->second;  // a copy: the line may rebind the key
-    console.execute(line);
-  });
+  addHostCommand(console, "press", "press KEY", "runs the line bound to KEY",
+                 [&console](const Args& args) {
+                   requireUsage(args.size() == 1);
+                   requireKey(args[0]);
+                   auto bound = console.binds().find(args[0]);
+                   if (bound == console.binds().end()) return;
+                   std::string line = bound->second;  // a copy: the line may rebind the key
+                   console.execute(line);
+                 });
 }
 
 // ---- The plug-in: plugin load|unload|reload
@@ -186,29 +198,30 @@ void addPluginCommands(Simulator& simulator) {
     console.reply(fmt::format("loaded {} {}", info.displayName, info.versionText));
   };
 
-  add(console, "plugin", "plugin load [PATH] | plugin unload | plugin reload",
-      "loads, unloads or reloads the plug-in",
-      [&simulator, &console, replyLoaded](const Args& args) {
-        require(!args.empty());
-        const std::string& verb = args[0];
-        if (verb == "load") {
-          require(args.size() <= 2);
-          simulator.load(args.size() == 2 ? args[1] : simulator.lastPath());
-          replyLoaded();
-          return;
-        }
-        require((verb == "unload" || verb == "reload") && args.size() == 1);
-        if (!simulator.loaded()) throw Error("no plug-in is loaded");
-        // The plug-in's instance and code would be gone under its own running handler.
-        if (simulator.backend().inPluginLine()) throw Error("the plug-in cannot unload itself");
-        std::string name = simulator.library()->info().displayName;
-        simulator.unload();
-        console.reply(fmt::format("unloaded {}", name));
-        if (verb == "reload") {
-          simulator.load(simulator.lastPath());
-          replyLoaded();
-        }
-      });
+  addHostCommand(console, "plugin", "plugin load [PATH] | plugin unload | plugin reload",
+                 "loads, unloads or reloads the plug-in",
+                 [&simulator, &console, replyLoaded](const Args& args) {
+                   requireUsage(!args.empty());
+                   const std::string& verb = args[0];
+                   if (verb == "load") {
+                     requireUsage(args.size() <= 2);
+                     simulator.load(args.size() == 2 ? args[1] : simulator.lastPath());
+                     replyLoaded();
+                     return;
+                   }
+                   requireUsage((verb == "unload" || verb == "reload") && args.size() == 1);
+                   if (!simulator.loaded()) throw Error("no plug-in is loaded");
+                   // The plug-in's instance and code would be gone under its own running handler.
+                   if (simulator.backend().inPluginLine())
+                     throw Error("the plug-in cannot unload itself");
+                   std::string name = simulator.library()->info().displayName;
+                   simulator.unload();
+                   console.reply(fmt::format("unloaded {}", name));
+                   if (verb == "reload") {
+                     simulator.load(simulator.lastPath());
+                     replyLoaded();
+                   }
+                 });
 }
 
 // ---- UI frames: togglemenu, frame, ui_click, ui_select, ui_close, ui_state
@@ -217,9 +230,10 @@ void addUiCommands(Simulator& simulator) {
   Console& console = simulator.console();
   Frames& frames = simulator.frames();
 
-  add(console, "togglemenu", "togglemenu NAME", "opens or closes the window of that menu name",
+  addHostCommand(
+      console, "togglemenu", "togglemenu NAME", "opens or closes the window of that menu name",
       [&simulator, &console, &frames](const Args& args) {
-        require(args.size() == 1);
+        requireUsage(args.size() == 1);
         PluginWindow* window = simulator.loaded() ? simulator.library()->window() : nullptr;
         if (window == nullptr ||
             pluginCall("menuKey", [window] { return window->menuKey(); }) != args[0]) {
@@ -230,39 +244,40 @@ void addUiCommands(Simulator& simulator) {
             fmt::format("menu {} {}", args[0], frames.windowOpen() ? "opened" : "closed"));
       });
 
-  add(console, "frame", "frame [N]", "draws N frames (default 1)",
-      [&simulator, &frames](const Args& args) {
-        require(args.size() <= 1);
-        int count = args.empty() ? 1 : integer(args[0]);
-        if (count < 1 || count > 100000) throw Error("frame count out of range");
-        frames.draw(simulator.library(), count);
-      });
+  addHostCommand(console, "frame", "frame [N]", "draws N frames (default 1)",
+                 [&simulator, &frames](const Args& args) {
+                   requireUsage(args.size() <= 1);
+                   int count = args.empty() ? 1 : integer(args[0]);
+                   if (count < 1 || count > 100000) throw Error("frame count out of range");
+                   frames.draw(simulator.library(), count);
+                 });
 
-  add(console, "ui_click", "ui_click LABEL", "clicks the widget LABEL in the next frame",
-      [&frames](const Args& args) {
-        require(args.size() == 1);
-        frames.click(args[0]);
-      });
+  addHostCommand(console, "ui_click", "ui_click LABEL", "clicks the widget LABEL in the next frame",
+                 [&frames](const Args& args) {
+                   requireUsage(args.size() == 1);
+                   frames.click(args[0]);
+                 });
 
-  add(console, "ui_select", "ui_select LABEL ROW",
-      "picks ROW in the selector LABEL in the next frame", [&frames](const Args& args) {
-        require(args.size() == 2);
-        frames.select(args[0], args[1]);
-      });
+  addHostCommand(console, "ui_select", "ui_select LABEL ROW",
+                 "picks ROW in the selector LABEL in the next frame", [&frames](const Args& args) {
+                   requireUsage(args.size() == 2);
+                   frames.select(args[0], args[1]);
+                 });
 
-  add(console, "ui_close", "ui_close TITLE", "presses the close button of window TITLE",
-      [&frames](const Args& args) {
-        require(args.size() == 1);
-        frames.close(args[0]);
-      });
+  addHostCommand(console, "ui_close", "ui_close TITLE", "presses the close button of window TITLE",
+                 [&frames](const Args& args) {
+                   requireUsage(args.size() == 1);
+                   frames.close(args[0]);
+                 });
 
-  add(console, "ui_state", "ui_state", "tells whether the window is open and the UI wants input",
-      [&console, &frames](const Args& args) {
-        require(args.empty());
-        console.reply(fmt::format("window {}, game input {}",
-                                  frames.windowOpen() ? "open" : "closed",
-                                  frames.blocksGameInput() ? "blocked" : "free"));
-      });
+  addHostCommand(console, "ui_state", "ui_state",
+                 "tells whether the window is open and the UI wants input",
+                 [&console, &frames](const Args& args) {
+                   requireUsage(args.empty());
+                   console.reply(fmt::format("window {}, game input {}",
+                                             frames.windowOpen() ? "open" : "closed",
+                                             frames.blocksGameInput() ? "blocked" : "free"));
+                 });
 }
 
 // ---- The game: sim_mode, sim_ball, sim_car, sim_goal, sim_target, sim_state, sim_run
@@ -281,82 +296,86 @@ const char* modeName(Mode mode) {
   return "?";
 }
 
+// The handler of `NAME X Y Z | NAME none`, which places an actor or removes it.
+Console::CommandHandler placeOrRemove(std::function<void(Vector)> place,
+                                      std::function<void()> remove) {
+  return [place = std::move(place), remove = std::move(remove)](const Args& args) {
+    if (args.size() == 1 && args[0] == "none") {
+      remove();
+      return;
+    }
+    requireUsage(args.size() == 3);
+    place(vector(args, 0));
+  };
+}
+
 void addGameCommands(Console& console, Game& game) {
-  add(console, "sim_mode", "sim_mode freeplay|training|match|menu", "sets the game mode",
-      [&console, &game](const Args& args) {
-        require(args.size() <= 1);
-        if (args.empty()) {
-          console.reply(fmt::format("mode {}", modeName(game.mode)));
-          return;
-        }
-        for (Mode mode :
-             {Mode::Freeplay, Mode::CustomTraining, Mode::OnlineMatch, Mode::MainMenu}) {
-          if (args[0] == modeName(mode)) {
-            game.mode = mode;
-            return;
-          }
-        }
-        require(false);
-      });
+  addHostCommand(console, "sim_mode", "sim_mode freeplay|training|match|menu", "sets the game mode",
+                 [&console, &game](const Args& args) {
+                   requireUsage(args.size() <= 1);
+                   if (args.empty()) {
+                     console.reply(fmt::format("mode {}", modeName(game.mode)));
+                     return;
+                   }
+                   for (Mode mode :
+                        {Mode::Freeplay, Mode::CustomTraining, Mode::OnlineMatch, Mode::MainMenu}) {
+                     if (args[0] == modeName(mode)) {
+                       game.mode = mode;
+                       return;
+                     }
+                   }
+                   requireUsage(false);
+                 });
 
-  add(console, "sim_ball", "sim_ball X Y Z | sim_ball none", "places or removes game ball 0",
-      [&game](const Args& args) {
-        if (args.size() == 1 && args[0] == "none") {
-          game.removeBall();
-          return;
-        }
-        require(args.size() == 3);
-        game.placeBall(vector(args, 0));
-      });
+  addHostCommand(
+      console, "sim_ball", "sim_ball X Y Z | sim_ball none", "places or removes game ball 0",
+      placeOrRemove([&game](Vector at) { game.placeBall(at); }, [&game] { game.removeBall(); }));
 
-  add(console, "sim_car", "sim_car X Y Z | sim_car none", "places or removes car 0",
-      [&game](const Args& args) {
-        if (args.size() == 1 && args[0] == "none") {
-          game.removeCar();
-          return;
-        }
-        require(args.size() == 3);
-        game.placeCar(vector(args, 0));
-      });
+  addHostCommand(
+      console, "sim_car", "sim_car X Y Z | sim_car none", "places or removes car 0",
+      placeOrRemove([&game](Vector at) { game.placeCar(at); }, [&game] { game.removeCar(); }));
 
-  add(console, "sim_goal", "sim_goal I X Y Z",
-      "sets the location of entry I (0 or 1) of the goal list", [&game](const Args& args) {
-        require(args.size() == 4);
-        int index = integer(args[0]);
-        if (index < 0 || index >= static_cast<int>(game.goals.size())) {
-          throw Error(fmt::format("no goal entry {}", index));
-        }
-        game.goals[static_cast<std::size_t>(index)] = vector(args, 1);
-      });
+  addHostCommand(console, "sim_goal", "sim_goal I X Y Z",
+                 "sets the location of entry I (0 or 1) of the goal list",
+                 [&game](const Args& args) {
+                   requireUsage(args.size() == 4);
+                   int index = integer(args[0]);
+                   if (index < 0 || index >= static_cast<int>(game.goals.size())) {
+                     throw Error(fmt::format("no goal entry {}", index));
+                   }
+                   game.goals[static_cast<std::size_t>(index)] = vector(args, 1);
+                 });
 
-  add(console, "sim_target", "sim_target I X Y Z", "sets what GetGoalLocation(I) answers",
-      [&game](const Args& args) {
-        require(args.size() == 4);
-        game.setGoalLocation(integer(args[0]), vector(args, 1));
-      });
+  addHostCommand(console, "sim_target", "sim_target I X Y Z",
+                 "sets what GetGoalLocation(I) answers", [&game](const Args& args) {
+                   requireUsage(args.size() == 4);
+                   game.setGoalLocation(integer(args[0]), vector(args, 1));
+                 });
 
-  add(console, "sim_state", "sim_state", "prints game ball 0's location and velocity",
-      [&console, &game](const Args& args) {
-        require(args.empty());
-        if (game.balls.empty()) {
-          console.reply("ball none");
-          return;
-        }
-        const Actor& ball = game.balls.front();
-        console.reply(fmt::format("ball location {} velocity {}",
-                                  pluginsdk::vectorText(ball.location),
-                                  pluginsdk::vectorText(ball.velocity)));
-      });
+  addHostCommand(console, "sim_state", "sim_state", "prints game ball 0's location and velocity",
+                 [&console, &game](const Args& args) {
+                   requireUsage(args.empty());
+                   if (game.balls.empty()) {
+                     console.reply("ball none");
+                     return;
+                   }
+                   const Actor& ball = game.balls.front();
+                   console.reply(fmt::format("ball location {} velocity {}",
+                                             pluginsdk::vectorText(ball.location),
+                                             pluginsdk::vectorText(ball.velocity)));
+                 });
 
-  add(console, "sim_run", "sim_run SECONDS", "runs the physics; stops at a goal",
-      [&console, &game](const Args& args) {
-        require(args.size() == 1);
-        float seconds = number(args[0]);
-        if (seconds < 0.0f || seconds > 3600.0f) throw Error("seconds must lie from 0 to 3600");
-        if (std::optional<int> goal = game.run(seconds)) {
-          console.reply(fmt::format("goal {}", *goal));
-        }
-      });
+  addHostCommand(console, "sim_run", "sim_run SECONDS", "runs the physics; stops at a goal",
+                 [&console, &game](const Args& args) {
+                   requireUsage(args.size() == 1);
+                   float seconds = number(args[0]);
+                   if (seconds < 0.0f || seconds > 3600.0f) {
+                     throw Error("seconds must lie from 0 to 3600");
+                   }
+                   if (std::optional<int> goal = game.run(seconds)) {
+                     console.reply(fmt::format("goal {}", *goal));
+                   }
+                 });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/ExitStatus.h"
+#include "core/HostCommand.h"
 #include "view/View.h"
 
 namespace sim {
@@ -20,10 +21,8 @@ class NoView : public View {
     return kExitCannotStart;
   }
   void addCommands(Console& console) override {
-    console.addCommand(
-        "sim_screenshot", "not in this build",
-        [](const std::vector<std::string>&) { throw Error(kNotBuilt); }, kHostOwner,
-        "sim_screenshot FILE");
+    addHostCommand(console, "sim_screenshot", "sim_screenshot FILE", "not in this build",
+                   [](const std::vector<std::string>&) { throw Error(kNotBuilt); });
     addUiListCommand(console, simulator_);
   }
 

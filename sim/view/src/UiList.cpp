@@ -16,6 +16,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/Frames.h"
+#include "core/HostCommand.h"
 #include "core/Simulator.h"
 
 namespace sim {
@@ -107,13 +108,12 @@ std::vector<std::string> listUi(Simulator& simulator) {
 }
 
 void addUiListCommand(Console& console, Simulator& simulator) {
-  console.addCommand(
-      "ui_list", "draws a frame and lists its windows, check boxes, selectors and buttons",
-      [&console, &simulator](const std::vector<std::string>& args) {
-        if (!args.empty()) throw PlainError("usage: ui_list");
-        for (const std::string& line : listUi(simulator)) console.reply(line);
-      },
-      kHostOwner, "ui_list");
+  addHostCommand(console, "ui_list", "ui_list",
+                 "draws a frame and lists its windows, check boxes, selectors and buttons",
+                 [&console, &simulator](const std::vector<std::string>& args) {
+                   requireUsage(args.empty());
+                   for (const std::string& line : listUi(simulator)) console.reply(line);
+                 });
 }
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include "UiList.h"
 #include "core/Console.h"
 #include "core/Error.h"
+#include "core/HostCommand.h"
 #include "core/Simulator.h"
 
 namespace sim {
@@ -39,13 +40,12 @@ class BuiltView : public View {
   }
 
   void addCommands(Console& console) override {
-    console.addCommand(
-        "sim_screenshot", "draws a frame with the host's view and writes it to FILE as a PNG",
-        [this](const std::vector<std::string>& args) {
-          if (args.size() != 1) throw PlainError("usage: sim_screenshot FILE");
-          screenshot(args[0]);
-        },
-        kHostOwner, "sim_screenshot FILE");
+    addHostCommand(console, "sim_screenshot", "sim_screenshot FILE",
+                   "draws a frame with the host's view and writes it to FILE as a PNG",
+                   [this](const std::vector<std::string>& args) {
+                     requireUsage(args.size() == 1);
+                     screenshot(args[0]);
+                   });
     addUiListCommand(console, simulator_);
   }
 

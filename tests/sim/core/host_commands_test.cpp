@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "core/HostCommand.h"
 #include "core/Simulator.h"
 
 namespace sim {
@@ -59,6 +60,48 @@ TEST_F(HostCommandsTest, QuitWithBlanksAroundItEndsTheSession) {
   }
   EXPECT_FALSE(simulator.runLine("quit now")) << "quit takes no words";
   EXPECT_FALSE(simulator.quitRequested()) << "a refused quit changed the state";
+}
+
+// A layer's command, added the one way every host command is: `usage` comes from the
+// registration alone, whichever way the arguments fail to fit.
+TEST_F(HostCommandsTest, ACommandALayerAddsFailsWithItsUsageLineAndShowsItInHelp) {
+  std::vector<std::string> ran;
+  ASSERT_TRUE(addHostCommand(simulator.console(), "probe", "probe FILE [MODE]", "writes FILE",
+                             [&ran](const std::vector<std::string>& args) {
+                               requireUsage(!args.empty() && args.size() <= 2);
+                               if (args[0] == "-") throw Error("\"-\" is no file");
+                               ran.push_back(args[0]);
+                             }));
+  struct {
+    const char* line;
+    const char* error;  // what standard error shows; empty: the line runs
+  } cases[] = {
+      {"probe", "scorewarp-sim: usage: probe FILE [MODE]\n"},
+      {"probe a b c", "scorewarp-sim: usage: probe FILE [MODE]\n"},
+      {"probe -", "scorewarp-sim: probe: \"-\" is no file\n"},
+      {"probe a.png", ""},
+      {"probe b.png fast", ""},
+  };
+  for (const auto& c : cases) {
+    err.str({});
+    EXPECT_EQ(simulator.runLine(c.line), *c.error == '\0') << c.line;
+    EXPECT_EQ(err.str(), c.error) << c.line;
+  }
+  EXPECT_EQ(ran, (std::vector<std::string>{"a.png", "b.png"})) << "a refused line ran";
+  EXPECT_EQ(reply("help probe"), "sim: probe FILE [MODE] - writes FILE\n");
+}
+
+TEST_F(HostCommandsTest, AHostCommandUnderATakenNameIsRefusedAndTheFirstStays) {
+  Console& console = simulator.console();
+  console.registerVariable(
+      {"taken_var", "0", "A variable", false, false, 0.0f, false, 0.0f, false});
+  for (const char* name : {"press", "taken_var"}) {
+    EXPECT_FALSE(addHostCommand(console, name, name, "another",
+                                [](const std::vector<std::string>&) { FAIL() << "ran"; }))
+        << name;
+  }
+  EXPECT_EQ(reply("help press"), "sim: press KEY - runs the line bound to KEY\n");
+  EXPECT_EQ(reply("help taken_var"), "sim: taken_var = 0 - A variable (text)\n");
 }
 
 }  // namespace

@@ -231,6 +231,27 @@ TEST(HostView, AScreenshotThatCannotBeWrittenIsRefusedBeforeAnyFrame) {
   EXPECT_EQ(host.simulator.pendingUiActions(), 1u) << "the refused screenshot drew a frame";
 }
 
+// The view's commands are the host's own: what a wrong line shows is the usage `help` shows.
+TEST(HostView, TheViewsCommandsRefuseWrongArgumentsWithTheUsageHelpShows) {
+  testhost::LoadedSimulator host(sim::attachView);
+  struct {
+    std::string line;
+    std::string usage;
+  } cases[] = {
+      {"sim_screenshot", "sim_screenshot FILE"},
+      {"sim_screenshot a.png b.png", "sim_screenshot FILE"},
+      {"ui_list all", "ui_list"},
+  };
+  for (const auto& c : cases) {
+    host.err.str({});
+    EXPECT_FALSE(host.run(c.line)) << c.line << " ran";
+    EXPECT_EQ(host.err.str(), "scorewarp-sim: usage: " + c.usage + "\n") << c.line;
+    host.out.str({});
+    ASSERT_TRUE(host.run("help " + c.line.substr(0, c.line.find(' '))));
+    EXPECT_TRUE(host.out.str().starts_with("sim: " + c.usage + " - ")) << host.out.str();
+  }
+}
+
 // An empty folder of this test process's own.
 fs::path scratchFolder(const std::string& name) {
   const fs::path folder =

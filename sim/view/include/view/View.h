@@ -32,7 +32,8 @@ class View : public Attachment {
   // closes by itself (for tests under a virtual display); kExitFailed when it cannot be.
   virtual int openWindow(std::ostream& err, const std::string& screenshot) = 0;
 
-  // Adds the view's console commands (sim_screenshot, ui_list) to `console`.
+  // Adds the view's console commands (sim_screenshot, ui_list) to `console`, as host commands
+  // (core/HostCommand.h).
   virtual void addCommands(Console& console) = 0;
 };
 
