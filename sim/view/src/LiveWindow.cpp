@@ -171,8 +171,7 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (!screenshot.empty() && frame == kScreenshotFrame) {
       try {
-        writeScreenshotFile(screenshot,
-                            encodePng(readFrame(gl, HostView::kWidth, HostView::kHeight)));
+        writePng(screenshot, readFrame(gl, HostView::kWidth, HostView::kHeight));
       } catch (const Error& e) {
         err << "scorewarp-sim: " << pluginsdk::escaped(e.what()) << "\n";
         status = kExitFailed;

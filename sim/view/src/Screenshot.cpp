@@ -71,20 +71,6 @@ RgbImage OffscreenRenderer::render() {
   return image;
 }
 
-std::vector<unsigned char> encodePng(const RgbImage& image) {
-  std::vector<unsigned char> png;
-  auto append = [](void* target, void* data, int size) {
-    auto* bytes = static_cast<unsigned char*>(data);
-    static_cast<std::vector<unsigned char>*>(target)->insert(
-        static_cast<std::vector<unsigned char>*>(target)->end(), bytes, bytes + size);
-  };
-  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 3, image.pixels.data(),
-                              image.width * 3)) {
-    throw Error("the PNG encoder failed");
-  }
-  return png;
-}
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -147,21 +133,8 @@ bool writeAndClose(int fd, const std::vector<unsigned char>& bytes) {
   return close(fd) == 0;
 }
 
-}  // namespace
-
-void checkScreenshotFile(const std::string& path) {
-  const fs::path file = finalFile(path);
-  if (!replaceable(path, file)) return;
-  std::error_code ec;
-  if (fs::exists(file, ec) && access(file.c_str(), W_OK) != 0) cannotWrite(path, errno);
-  // The folder takes a new file: made and removed again, so that a crash while the frame is
-  // drawn leaves nothing behind.
-  const NewFile probe = createBeside(path, file);
-  close(probe.fd);
-  fs::remove(probe.name, ec);
-}
-
-void writeScreenshotFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+// Writes `bytes` to `path`, replaced whole or not at all (Screenshot.h).
+void writeReplacing(const std::string& path, const std::vector<unsigned char>& bytes) {
   const fs::path file = finalFile(path);
   if (!replaceable(path, file)) {
     std::ofstream direct(file, std::ios::binary | std::ios::trunc);
@@ -185,6 +158,39 @@ void writeScreenshotFile(const std::string& path, const std::vector<unsigned cha
     fs::remove(created.name, ec);
     cannotWrite(path, error);
   }
+}
+
+// The image as PNG bytes.
+std::vector<unsigned char> encodePng(const RgbImage& image) {
+  std::vector<unsigned char> png;
+  auto append = [](void* target, void* data, int size) {
+    auto* bytes = static_cast<unsigned char*>(data);
+    static_cast<std::vector<unsigned char>*>(target)->insert(
+        static_cast<std::vector<unsigned char>*>(target)->end(), bytes, bytes + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 3, image.pixels.data(),
+                              image.width * 3)) {
+    throw Error("the PNG encoder failed");
+  }
+  return png;
+}
+
+}  // namespace
+
+void checkScreenshotFile(const std::string& path) {
+  const fs::path file = finalFile(path);
+  if (!replaceable(path, file)) return;
+  std::error_code ec;
+  if (fs::exists(file, ec) && access(file.c_str(), W_OK) != 0) cannotWrite(path, errno);
+  // The folder takes a new file: made and removed again, so that a crash while the frame is
+  // drawn leaves nothing behind.
+  const NewFile probe = createBeside(path, file);
+  close(probe.fd);
+  fs::remove(probe.name, ec);
+}
+
+void writePng(const std::string& path, const RgbImage& image) {
+  writeReplacing(path, encodePng(image));
 }
 
 }  // namespace sim

@@ -36,22 +36,21 @@ class OffscreenRenderer {
   void* renderer_ = nullptr;  // the module's
 };
 
-// The image as PNG bytes, as stb's image writer encodes them.
-std::vector<unsigned char> encodePng(const RgbImage& image);
-
-// A screenshot's file is replaced whole or not at all: the bytes go to a new file beside it
+// A picture's file is replaced whole or not at all: the bytes go to a new file beside it
 // (".NAME.PID.N.tmp" in the same folder), which is renamed over it once all are written, so
 // that a failure or a crash on the way leaves the file as it was. A symbolic link stays one:
 // the file it names is replaced. A path that names no regular file (a FIFO, a device such as
 // /dev/stdout) cannot be replaced and is written directly.
 
-// Tells, before anything is drawn, whether `path` can take a screenshot: throws sim::Error
+// Tells, before anything is drawn, whether `path` can take a picture: throws sim::Error
 // ("cannot write "PATH": REASON") when its folder takes no new file, it is a folder, or it is a
 // file that may not be written. Leaves nothing behind.
 void checkScreenshotFile(const std::string& path);
 
-// Writes `bytes` to `path` as above; throws sim::Error as checkScreenshotFile does, `path`
+// Writes `image` to `path` as a PNG, as stb's image writer encodes it, replaced as above: the
+// one way the view writes a picture, whether the off-screen renderer or the live window drew
+// it. Throws sim::Error as checkScreenshotFile does, or when the encoder fails, `path`
 // unchanged and no other file left behind.
-void writeScreenshotFile(const std::string& path, const std::vector<unsigned char>& bytes);
+void writePng(const std::string& path, const RgbImage& image);
 
 }  // namespace sim

@@ -29,7 +29,7 @@ class BuiltView : public View {
     checkScreenshotFile(path);
     OffscreenRenderer renderer(simulator_.frames().context(), HostView::kWidth, HostView::kHeight);
     host_.drawFrame();
-    writeScreenshotFile(path, encodePng(renderer.render()));
+    writePng(path, renderer.render());
   }
 
   int openWindow(std::ostream& err, const std::string& screenshot) override {
