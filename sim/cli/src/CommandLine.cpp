@@ -2,158 +2,122 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <system_error>
+#include <vector>
 
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
-#include "LineInput.h"
 #include "Options.h"
 #include "Prompt.h"
+#include "Scripts.h"
 #include "check/Checks.h"
 #include "core/ExitStatus.h"
 #include "core/Platform.h"
 #include "core/Simulator.h"
-#include "pluginsdk/TracingBackend.h"
+#include "text/Escape.h"
 #include "view/View.h"
 
 namespace sim {
 
 namespace {
 
-constexpr int kStandardInput = 0;
+using Scripts = std::vector<std::unique_ptr<Script>>;
 
-// The plug-in library (ScorewarpPlugin.so, or .dll) in the directory of the running executable.
-std::string defaultPluginPath() { return besideExecutable(SCOREWARP_PLUGIN_FILE_NAME); }
-
-// False once a write to either stream has failed: the run stops there, as nobody sees the rest.
-bool writable(Simulator& simulator) {
-  return simulator.console().out().good() && simulator.console().err().good();
+// The plug-in the options name, else the library (ScorewarpPlugin.so, or .dll) in the directory
+// of the running executable.
+std::string pluginPath(const CommandLineOptions& options) {
+  if (!options.pluginPath.empty()) return options.pluginPath;
+  return besideExecutable(SCOREWARP_PLUGIN_FILE_NAME);
 }
 
-// True once no more lines may run: `quit` or `exit` ran, a signal asked the run to stop, or a
-// write failed.
-bool stopped(Simulator& simulator) {
-  return simulator.quitRequested() || stopSignal() != 0 || !writable(simulator);
+// ---- What is answered without a host: wrong options, the texts, the checks
+
+int refuseOptions(std::ostream& err, const OptionError& e) {
+  err << "scorewarp-sim: " << e.what() << "\n"
+      << "Try 'scorewarp-sim --help' for more information.\n";
+  return kExitCannotStart;
 }
 
-// A script, or standard input, could not be read: the message names it and the system's reason.
-class InputError : public Error {
- public:
-  InputError(const std::string& name, int error)
-      : Error(fmt::format("cannot read {}: {}", name, std::strerror(error))) {}
+int printText(std::ostream& out, const std::string& text) {
+  out << text;
+  return kExitOk;
+}
+
+int printCheckList(std::ostream& out) {
+  listChecks(out);
+  return kExitOk;
+}
+
+// Validates the plug-in with the checks, each host given the view, as the command line's own.
+int checkPlugin(CheckOptions options, const std::string& plugin, std::ostream& out,
+                std::ostream& err) {
+  options.attach = [](Simulator& simulator) { attachView(simulator); };
+  try {
+    return runChecks(plugin, options, out) ? kExitOk : kExitFailed;
+  } catch (const Error& e) {
+    err << "scorewarp-sim: " << e.what() << "\n";
+    return kExitCannotStart;
+  }
+}
+
+bool needsView(const CommandLineOptions& options) {
+  return options.window || !options.screenshot.empty();
+}
+
+int refuseMissingView(std::ostream& err) {
+  err << "scorewarp-sim: the view is not built: no --window or --screenshot\n";
+  return kExitCannotStart;
+}
+
+// ---- The lines of a run
+
+// How the lines of a run, and what followed them, went.
+struct LinesRun {
+  bool ok = true;              // no line failed, nor what followed the lines
+  bool unreadable = false;     // a script failed while being read
+  int sessionErrors = 0;       // errors printed by the lines of an interactive session
+  int windowStatus = kExitOk;  // the status the live window ended with
 };
 
-// How a script is named in messages: standard input by that name, a file in quotes.
-std::string scriptName(const std::string& path) {
-  return path == "-" ? "standard input" : "script " + pluginsdk::quoted(path);
+// Runs the interactive prompt; the number of errors its lines printed.
+int runSession(Simulator& simulator) {
+  const int before = simulator.console().errorCount();
+  if (!stopped(simulator)) runPrompt(simulator);
+  return simulator.console().errorCount() - before;
 }
 
-// A script file opened for the run: the stream its lines are read from, and the descriptor a
-// stop signal ends a read of (-1 where the platform names none).
-struct Script {
-  std::unique_ptr<std::streambuf> buffer;
-  std::istream stream{nullptr};
-  int fd = -1;
-};
-
-// Opens the script file `path`; throws InputError when it is a directory or cannot be opened.
-std::unique_ptr<Script> openScript(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(std::u8string(path.begin(), path.end()), ec)) {
-    throw InputError(scriptName(path), EISDIR);
-  }
-  auto script = std::make_unique<Script>();
-#if defined(_WIN32)
-  auto file = std::make_unique<std::filebuf>();
-  errno = 0;
-  if (file->open(path, std::ios::in) == nullptr) {
-    throw InputError(scriptName(path), errno != 0 ? errno : ENOENT);
-  }
-  script->buffer = std::move(file);
-#else
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw InputError(scriptName(path), errno);
-  script->buffer = std::make_unique<DescriptorBuffer>(fd);
-  script->fd = fd;
-#endif
-  script->stream.rdbuf(script->buffer.get());
-  return script;
-}
-
-// Runs every line of `in` (read from descriptor `fd`, -1 when unknown) until the input ends or
-// the run stops; false when any failed. A line over the length limit is refused as a failed
-// line. Throws InputError when reading fails.
-bool runScript(Simulator& simulator, std::istream& in, int fd, const std::string& name,
-               const std::string& path) {
+// Runs each -c line and -f script in the order given, all one run: `quit` in one ends them all.
+// False when any line failed.
+bool runSources(Simulator& simulator, const CommandLineOptions& options, std::istream& in,
+                const Scripts& scripts) {
   bool ok = true;
-  LineInput input(in);
-  std::string line;
-  for (int number = 1; !stopped(simulator); ++number) {
-    LineInput::Result result = LineInput::Result::End;
-    {
-      const StopEndsReadOf stopEndsRead(fd);
-      result = input.next(line);
-    }
-    // A stop that ended the read leaves a line cut short, or none: nothing more runs.
-    if (result == LineInput::Result::End || stopSignal() != 0) break;
-    simulator.console().setLocation(name + ":" + std::to_string(number));
-    if (result == LineInput::Result::TooLong) {
-      simulator.console().error(fmt::format(
-          "line longer than {} bytes refused; reading on at the next line", kMaxLineLength));
-      ok = false;
+  std::size_t nextScript = 0;
+  for (const auto& source : options.sources) {
+    if (stopped(simulator)) break;
+    if (source.kind == CommandLineOptions::Source::Line) {
+      simulator.console().setLocation("-c");
+      ok = simulator.runLine(source.text) && ok;
+      simulator.console().setLocation({});
+    } else if (source.text == "-") {
+      ok = runScript(simulator, in, kStandardInput, "-") && ok;
     } else {
-      ok = simulator.runLine(line) && ok;
+      Script& script = *scripts[nextScript++];
+      ok = runScript(simulator, script.stream, script.fd, source.text) && ok;
     }
   }
-  simulator.console().setLocation({});
-  if (input.error() != 0 && stopSignal() == 0) throw InputError(scriptName(path), input.error());
   return ok;
 }
 
-// How the lines of a run went.
-struct LinesRun {
-  bool ok = true;           // no line failed
-  bool unreadable = false;  // a script failed while being read
-  int sessionErrors = 0;    // errors printed by the lines of an interactive session
-};
-
 // Runs the run's lines: the prompt or standard input when no -c or -f was given (and no live
-// window, which takes its lines from its console pane), else each source in the order given,
-// all one run: `quit` in one ends them all.
+// window, which takes its lines from its console pane), else the sources in their order.
 LinesRun runLines(Simulator& simulator, const CommandLineOptions& options, std::istream& in,
-                  std::vector<std::unique_ptr<Script>>& scripts, bool prompting) {
+                  const Scripts& scripts, bool prompting) {
   LinesRun run;
-  const bool readInput = options.sources.empty() && !options.window;
   try {
     if (prompting) {
-      const int before = simulator.console().errorCount();
-      if (!stopped(simulator)) runPrompt(simulator);
-      run.sessionErrors = simulator.console().errorCount() - before;
-    } else if (readInput) {
-      run.ok = runScript(simulator, in, kStandardInput, "stdin", "-");
+      run.sessionErrors = runSession(simulator);
+    } else if (options.sources.empty() && !options.window) {
+      run.ok = runScript(simulator, in, kStandardInput, "-");
     }
-    std::size_t nextScript = 0;
-    for (const auto& source : options.sources) {
-      if (stopped(simulator)) break;
-      if (source.kind == CommandLineOptions::Source::Line) {
-        simulator.console().setLocation("-c");
-        run.ok = simulator.runLine(source.text) && run.ok;
-        simulator.console().setLocation({});
-      } else if (source.text == "-") {
-        run.ok = runScript(simulator, in, kStandardInput, "stdin", "-") && run.ok;
-      } else {
-        Script& script = *scripts[nextScript++];
-        run.ok = runScript(simulator, script.stream, script.fd, source.text, source.text) && run.ok;
-      }
-    }
+    run.ok = runSources(simulator, options, in, scripts) && run.ok;
   } catch (const InputError& e) {
     // What was read ran; the rest of the run is lost, so it cannot count as one that ran.
     simulator.console().error(e.what());
@@ -162,53 +126,84 @@ LinesRun runLines(Simulator& simulator, const CommandLineOptions& options, std::
   return run;
 }
 
-// What follows the lines: the live window or the screenshot the options ask for, and the UI
-// actions left waiting. False when any of them failed; `status` is set when the window ends
-// the run with a status of its own.
-bool afterLines(Simulator& simulator, View& view, const CommandLineOptions& options,
-                std::ostream& err, LinesRun& run, int& status) {
-  bool ok = true;
-  if (stopSignal() != 0) return ok;
-  if (options.window) {
-    const int before = simulator.console().errorCount();
-    status = view.openWindow(err, options.screenshot);
-    // The window is a session like the prompt: what its lines and keys did is shown there.
-    run.sessionErrors += simulator.console().errorCount() - before;
-    if (status != kExitOk) return false;
-  } else if (!options.screenshot.empty()) {
-    try {
-      view.screenshot(options.screenshot);
-    } catch (const Error& e) {
-      simulator.console().error(e.what());
-      ok = false;
-    }
-  }
-  // A UI action waits for the next frame; at the end of the run none will come.
-  if (std::size_t pending = simulator.pendingUiActions(); pending > 0 && stopSignal() == 0) {
-    simulator.console().error(
-        fmt::format("{} UI action(s) never performed: no frame followed them", pending));
-    ok = false;
-  }
-  return ok;
+// ---- What follows the lines
+
+// The live window is a session like the prompt: what its lines and keys did is shown there.
+void runWindow(Simulator& simulator, View& view, const std::string& screenshot, std::ostream& err,
+               LinesRun& run) {
+  const int before = simulator.console().errorCount();
+  run.windowStatus = view.openWindow(err, screenshot);
+  run.sessionErrors += simulator.console().errorCount() - before;
 }
 
-// Loads the plug-in, runs the lines and what follows them, and unloads it: the run's status.
+void writeScreenshot(Simulator& simulator, View& view, const std::string& path, LinesRun& run) {
+  try {
+    view.screenshot(path);
+  } catch (const Error& e) {
+    simulator.console().error(e.what());
+    run.ok = false;
+  }
+}
+
+// A UI action waits for the next frame; at the end of the run none will come.
+void refuseWaitingUiActions(Simulator& simulator, LinesRun& run) {
+  const std::size_t pending = simulator.pendingUiActions();
+  if (pending == 0 || stopSignal() != 0) return;
+  simulator.console().error(
+      fmt::format("{} UI action(s) never performed: no frame followed them", pending));
+  run.ok = false;
+}
+
+// The live window or the screenshot the options ask for, then the UI actions left waiting.
+void afterLines(Simulator& simulator, View& view, const CommandLineOptions& options,
+                std::ostream& err, LinesRun& run) {
+  if (stopSignal() != 0) return;
+  if (options.window) {
+    runWindow(simulator, view, options.screenshot, err, run);
+    if (run.windowStatus != kExitOk) return;
+  } else if (!options.screenshot.empty()) {
+    writeScreenshot(simulator, view, options.screenshot, run);
+  }
+  refuseWaitingUiActions(simulator, run);
+}
+
+// Says which signal stopped the run, if one did, and unloads the plug-in. The unload that ends
+// the run is part of it: a plug-in that fails there fails the run.
+void endRun(Simulator& simulator, LinesRun& run) {
+  if (const int signal = stopSignal(); signal != 0) {
+    simulator.console().error(fmt::format("stopped by {}", signalName(signal)));
+  }
+  if (simulator.unload() && simulator.lastUnload().failed) run.ok = false;
+}
+
+// The status of a run whose plug-in is unloaded.
+int statusOf(Simulator& simulator, const LinesRun& run) {
+  if (const int signal = stopSignal(); signal != 0) return exitStatusOfSignal(signal);
+  if (run.windowStatus != kExitOk) return run.windowStatus;
+  if (simulator.loadFailed() || run.unreadable) return kExitCannotStart;
+  // Every error printed counts, but those of an interactive session's own lines: each was shown
+  // to the one who typed it, who went on, and a typo is no failure of the session. Errors while
+  // the plug-in loaded or at the final unload were not.
+  if (simulator.console().errorCount() > run.sessionErrors) return kExitFailed;
+  return run.ok ? kExitOk : kExitFailed;
+}
+
+// Runs the plug-in in a host with the view: loads it, runs the lines and what follows them,
+// and unloads it.
 int runHost(const CommandLineOptions& options, const std::string& plugin, std::istream& in,
             std::ostream& out, std::ostream& err, bool interactive) {
-  // Scripts are opened before the plug-in loads: a missing one is a wrong option.
-  std::vector<std::unique_ptr<Script>> scripts;
+  // Open the scripts before the plug-in loads: a missing one is a wrong option.
+  Scripts scripts;
   try {
-    for (const auto& source : options.sources) {
-      if (source.kind != CommandLineOptions::Source::Script || source.text == "-") continue;
-      scripts.push_back(openScript(source.text));
-    }
+    scripts = openScripts(options);
   } catch (const InputError& e) {
-    err << "scorewarp-sim: " << pluginsdk::escaped(e.what()) << "\n";
+    err << "scorewarp-sim: " << text::escaped(e.what()) << "\n";
     return kExitCannotStart;
   }
   // From here on a signal stops the run between lines, and the plug-in is unloaded.
   catchStopSignals();
 
+  // Make the host, attach its view and load the plug-in.
   Simulator simulator(out, err, {.trace = options.trace});
   View& view = attachView(simulator);
   try {
@@ -217,62 +212,33 @@ int runHost(const CommandLineOptions& options, const std::string& plugin, std::i
     simulator.console().error(e.what());
     return stopSignal() != 0 ? exitStatusOfSignal(stopSignal()) : kExitCannotStart;
   }
+
+  // Run the lines and what follows them; unload the plug-in.
   const bool prompting = options.sources.empty() && !options.window && interactive;
   LinesRun run = runLines(simulator, options, in, scripts, prompting);
-  int status = kExitOk;
-  if (!afterLines(simulator, view, options, err, run, status)) run.ok = false;
-  if (const int signal = stopSignal(); signal != 0) {
-    simulator.console().error(fmt::format("stopped by {}", signalName(signal)));
-  }
-  // The unload that ends the run is part of it: a plug-in that fails there fails the run.
-  if (simulator.unload() && simulator.lastUnload().failed) run.ok = false;
-  if (const int signal = stopSignal(); signal != 0) return exitStatusOfSignal(signal);
-  if (status != kExitOk) return status;
-  if (simulator.loadFailed() || run.unreadable) return kExitCannotStart;
-  // Every error printed counts, but those of an interactive session's own lines: each was shown
-  // to the one who typed it, who went on, and a typo is no failure of the session. Errors while
-  // the plug-in loaded or at the final unload were not.
-  if (simulator.console().errorCount() > run.sessionErrors) run.ok = false;
-  return run.ok ? kExitOk : kExitFailed;
+  afterLines(simulator, view, options, err, run);
+  endRun(simulator, run);
+  return statusOf(simulator, run);
 }
 
 // Everything runCommandLine does but the final check of the output.
 int runOptions(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err, bool interactive) {
+  // Read the options: wrong ones end the run before anything starts.
   CommandLineOptions options;
   try {
     options = parseCommandLine(args);
   } catch (const OptionError& e) {
-    err << "scorewarp-sim: " << e.what() << "\n"
-        << "Try 'scorewarp-sim --help' for more information.\n";
-    return kExitCannotStart;
+    return refuseOptions(err, e);
   }
-  if (options.help) {
-    out << usageText();
-    return kExitOk;
-  }
-  if (options.version) {
-    out << versionText();
-    return kExitOk;
-  }
-  const std::string plugin = options.pluginPath.empty() ? defaultPluginPath() : options.pluginPath;
-  if (options.listChecks) {
-    listChecks(out);
-    return kExitOk;
-  }
-  if (options.check) {
-    options.checkOptions.attach = [](Simulator& simulator) { attachView(simulator); };
-    try {
-      return runChecks(plugin, options.checkOptions, out) ? kExitOk : kExitFailed;
-    } catch (const Error& e) {
-      err << "scorewarp-sim: " << e.what() << "\n";
-      return kExitCannotStart;
-    }
-  }
-  if ((options.window || !options.screenshot.empty()) && !viewBuilt()) {
-    err << "scorewarp-sim: the view is not built: no --window or --screenshot\n";
-    return kExitCannotStart;
-  }
+  // Answer what needs no plug-in.
+  if (options.help) return printText(out, usageText());
+  if (options.version) return printText(out, versionText());
+  if (options.listChecks) return printCheckList(out);
+  // Validate the plug-in, or run it in the host.
+  const std::string plugin = pluginPath(options);
+  if (options.check) return checkPlugin(options.checkOptions, plugin, out, err);
+  if (needsView(options) && !viewBuilt()) return refuseMissingView(err);
   return runHost(options, plugin, in, out, err, interactive);
 }
 

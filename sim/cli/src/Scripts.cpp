@@ -1,0 +1,99 @@
+#include "Scripts.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "LineInput.h"
+#include "core/Platform.h"
+#include "core/Simulator.h"
+#include "text/Escape.h"
+
+namespace sim {
+
+namespace {
+
+// How a script is named in messages: standard input by that name, a file in quotes.
+std::string scriptName(const std::string& path) {
+  return path == "-" ? "standard input" : "script " + text::quoted(path);
+}
+
+// Opens the script file `path`; throws InputError when it is a directory or cannot be opened.
+std::unique_ptr<Script> openScript(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(std::u8string(path.begin(), path.end()), ec)) {
+    throw InputError(path, EISDIR);
+  }
+  auto script = std::make_unique<Script>();
+#if defined(_WIN32)
+  auto file = std::make_unique<std::filebuf>();
+  errno = 0;
+  if (file->open(path, std::ios::in) == nullptr)
+    throw InputError(path, errno != 0 ? errno : ENOENT);
+  script->buffer = std::move(file);
+#else
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw InputError(path, errno);
+  script->buffer = std::make_unique<DescriptorBuffer>(fd);
+  script->fd = fd;
+#endif
+  script->stream.rdbuf(script->buffer.get());
+  return script;
+}
+
+}  // namespace
+
+InputError::InputError(const std::string& path, int error)
+    : Error(fmt::format("cannot read {}: {}", scriptName(path), std::strerror(error))) {}
+
+std::vector<std::unique_ptr<Script>> openScripts(const CommandLineOptions& options) {
+  std::vector<std::unique_ptr<Script>> scripts;
+  for (const auto& source : options.sources) {
+    if (source.kind != CommandLineOptions::Source::Script || source.text == "-") continue;
+    scripts.push_back(openScript(source.text));
+  }
+  return scripts;
+}
+
+bool stopped(Simulator& simulator) {
+  const bool writable = simulator.console().out().good() && simulator.console().err().good();
+  return simulator.quitRequested() || stopSignal() != 0 || !writable;
+}
+
+bool runScript(Simulator& simulator, std::istream& in, int fd, const std::string& path) {
+  const std::string name = path == "-" ? "stdin" : path;
+  bool ok = true;
+  LineInput input(in);
+  std::string line;
+  for (int number = 1; !stopped(simulator); ++number) {
+    LineInput::Result result = LineInput::Result::End;
+    {
+      const StopEndsReadOf stopEndsRead(fd);
+      result = input.next(line);
+    }
+    // A stop that ended the read leaves a line cut short, or none: nothing more runs.
+    if (result == LineInput::Result::End || stopSignal() != 0) break;
+    simulator.console().setLocation(name + ":" + std::to_string(number));
+    if (result == LineInput::Result::TooLong) {
+      simulator.console().error(fmt::format(
+          "line longer than {} bytes refused; reading on at the next line", kMaxLineLength));
+      ok = false;
+    } else {
+      ok = simulator.runLine(line) && ok;
+    }
+  }
+  simulator.console().setLocation({});
+  if (input.error() != 0 && stopSignal() == 0) throw InputError(path, input.error());
+  return ok;
+}
+
+}  // namespace sim
