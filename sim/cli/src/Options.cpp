@@ -119,84 +119,121 @@ void addNames(std::vector<std::string>& names, std::string_view list) {
   }
 }
 
-}  // namespace
+// The arguments getopt_long reads: copies of the command line, after the program's name, which
+// it may reorder.
+class GetoptArguments {
+ public:
+  explicit GetoptArguments(const std::vector<std::string>& args) {
+    storage_.push_back("scorewarp-sim");
+    storage_.insert(storage_.end(), args.begin(), args.end());
+    for (std::string& arg : storage_) pointers_.push_back(arg.data());
+    pointers_.push_back(nullptr);
+  }
+  GetoptArguments(const GetoptArguments&) = delete;
+  GetoptArguments& operator=(const GetoptArguments&) = delete;
 
-CommandLineOptions parseCommandLine(const std::vector<std::string>& args) {
-  // getopt_long permutes argv in place: it gets copies it may reorder.
-  std::vector<std::string> storage{"scorewarp-sim"};
-  storage.insert(storage.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : storage) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(storage.size());
+  // The next option's code, as getopt_long answers it; -1 after the last.
+  int next() {
+    return getopt_long(count(), pointers_.data(), kShortOptions, kLongOptions, nullptr);
+  }
+  int count() const { return static_cast<int>(storage_.size()); }
+  // Argument `i`, in the order getopt_long has left them.
+  const char* operator[](int i) const { return pointers_[static_cast<std::size_t>(i)]; }
 
-  CommandLineOptions options;
-  bool checkOption = false;  // an option that only --check takes
-  optind = 0;                // 0, not 1: also resets the state a previous parse left
-  opterr = 0;                // the messages are ours, so that they reach the caller's error stream
-  for (int code;
-       (code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
-    switch (code) {
-      case 'c':
-        options.sources.push_back({CommandLineOptions::Source::Line, optarg});
-        break;
-      case 'f':
-        options.sources.push_back({CommandLineOptions::Source::Script, optarg});
-        break;
-      case 'h':
-        options.help = true;
-        break;
-      case kTrace:
-        options.trace = true;
-        break;
-      case kCheck:
-        options.check = true;
-        break;
-      case kVersion:
-        options.version = true;
-        break;
-      case kScreenshot:
-        options.screenshot = optarg;
-        break;
-      case kWindow:
-        options.window = true;
-        break;
-      case kInProcess:
-        options.checkOptions.inProcess = checkOption = true;
-        break;
-      case kStrictness:
-        options.checkOptions.strictness = static_cast<int>(number("strictness", optarg, 1, 10));
-        checkOption = true;
-        break;
-      case kSeed:
-        options.checkOptions.seed = number("seed", optarg, 0, UINT64_MAX);
-        checkOption = true;
-        break;
-      case kTimeout:
-        options.checkOptions.timeoutMs = static_cast<int>(number("timeout-ms", optarg, 1, 3600000));
-        checkOption = true;
-        break;
-      case kList:
-        options.listChecks = true;
-        break;
-      case kOnly:
-        addNames(options.checkOptions.only, optarg);
-        checkOption = true;
-        break;
-      case kJson:
-        options.checkOptions.json = checkOption = true;
-        break;
-      default:
-        throw OptionError(refusal(code, argv[static_cast<std::size_t>(optind) - 1]));
+ private:
+  std::vector<std::string> storage_;
+  std::vector<char*> pointers_;
+};
+
+// Takes option `code` with its argument `arg` into `options` when it is one of the run's own;
+// false when it is not.
+bool takeRunOption(CommandLineOptions& options, int code, const char* arg) {
+  switch (code) {
+    case 'c':
+      options.sources.push_back({CommandLineOptions::Source::Line, arg});
+      return true;
+    case 'f':
+      options.sources.push_back({CommandLineOptions::Source::Script, arg});
+      return true;
+    case 'h':
+      options.help = true;
+      return true;
+    case kTrace:
+      options.trace = true;
+      return true;
+    case kCheck:
+      options.check = true;
+      return true;
+    case kVersion:
+      options.version = true;
+      return true;
+    case kScreenshot:
+      options.screenshot = arg;
+      return true;
+    case kWindow:
+      options.window = true;
+      return true;
+    case kList:
+      options.listChecks = true;
+      return true;
+  }
+  return false;
+}
+
+// Takes option `code` with its argument `arg` into `options` when it is one that only --check
+// takes; false when it is not. Throws OptionError for an argument out of its range.
+bool takeCheckOption(CheckOptions& options, int code, const char* arg) {
+  switch (code) {
+    case kInProcess:
+      options.inProcess = true;
+      return true;
+    case kStrictness:
+      options.strictness = static_cast<int>(number("strictness", arg, 1, 10));
+      return true;
+    case kSeed:
+      options.seed = number("seed", arg, 0, UINT64_MAX);
+      return true;
+    case kTimeout:
+      options.timeoutMs = static_cast<int>(number("timeout-ms", arg, 1, 3600000));
+      return true;
+    case kOnly:
+      addNames(options.only, arg);
+      return true;
+    case kJson:
+      options.json = true;
+      return true;
+  }
+  return false;
+}
+
+// Takes every option in `argv` into `options`, in order; true when one that only --check
+// takes was given. Throws OptionError at the first that is wrong.
+bool takeOptions(GetoptArguments& argv, CommandLineOptions& options) {
+  bool checkOption = false;
+  optind = 0;  // 0, not 1: also resets the state a previous parse left
+  opterr = 0;  // the messages are ours, so that they reach the caller's error stream
+  for (int code; (code = argv.next()) != -1;) {
+    if (takeCheckOption(options.checkOptions, code, optarg)) {
+      checkOption = true;
+    } else if (!takeRunOption(options, code, optarg)) {
+      throw OptionError(refusal(code, argv[optind - 1]));
     }
   }
-  if (optind < argc) options.pluginPath = argv[static_cast<std::size_t>(optind)];
-  if (optind + 1 < argc) {
-    throw OptionError("extra operand '" +
-                      pluginsdk::escaped(argv[static_cast<std::size_t>(optind) + 1]) +
+  return checkOption;
+}
+
+// Takes PLUGIN, what follows the options, into `options`; throws OptionError for a second one.
+void takeOperands(const GetoptArguments& argv, CommandLineOptions& options) {
+  if (optind < argv.count()) options.pluginPath = argv[optind];
+  if (optind + 1 < argv.count()) {
+    throw OptionError("extra operand '" + pluginsdk::escaped(argv[optind + 1]) +
                       "': one PLUGIN at most");
   }
-  // The checks run no lines, and their host's output is not shown.
+}
+
+// Refuses options that do not go together. The checks run no lines, and their host's output
+// is not shown.
+void refuseMismatches(const CommandLineOptions& options, bool checkOption) {
   if (options.check && (!options.sources.empty() || options.trace)) {
     throw OptionError("--check takes no -c, -f or --trace");
   }
@@ -204,6 +241,17 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& args) {
     throw OptionError(
         "--in-process, --strictness, --seed, --timeout-ms, --only and --json go with --check");
   }
+}
+
+}  // namespace
+
+CommandLineOptions parseCommandLine(const std::vector<std::string>& args) {
+  GetoptArguments argv(args);
+  // Read the options, then PLUGIN, then refuse what does not go together.
+  CommandLineOptions options;
+  const bool checkOption = takeOptions(argv, options);
+  takeOperands(argv, options);
+  refuseMismatches(options, checkOption);
   return options;
 }
 
