@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "core/ExitStatus.h"
 #include "core/Platform.h"
 #include "core/Simulator.h"
+#include "text/Escape.h"
 
 namespace sim {
 
@@ -75,17 +77,68 @@ void onScroll(GLFWwindow* window, double, double y) {
   inputOf(window).keys.push_back(y > 0.0 ? "MouseScrollUp" : "MouseScrollDown");
 }
 
-RgbImage readFrame(const Gl& gl, int width, int height) {
-  std::vector<unsigned char> rows(static_cast<std::size_t>(width * height) * 3);
-  gl.pixelStore(GL_PACK_ALIGNMENT, 1);
-  gl.readPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  RgbImage image{width, height, std::vector<unsigned char>(rows.size())};
-  const std::size_t stride = static_cast<std::size_t>(width) * 3;
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(&image.pixels[static_cast<std::size_t>(y) * stride],
-                &rows[static_cast<std::size_t>(height - 1 - y) * stride], stride);
+// ---- The window and its OpenGL context
+
+// A window of the host's size with an OpenGL 3 context made current; null, after one line on
+// `err`, when there is no display or no such context.
+GLFWwindow* openWindow(std::ostream& err) {
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    err << "scorewarp-sim: --window needs a display, and none is set (DISPLAY is empty)\n";
+    return nullptr;
   }
-  return image;
+  if (!glfwInit()) {
+    err << "scorewarp-sim: --window cannot open the display\n";
+    return nullptr;
+  }
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  GLFWwindow* window =
+      glfwCreateWindow(HostView::kWidth, HostView::kHeight, "scorewarp-sim", nullptr, nullptr);
+  if (window == nullptr) {
+    glfwTerminate();
+    err << "scorewarp-sim: --window cannot make an OpenGL 3 window\n";
+    return nullptr;
+  }
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(1);
+  return window;
+}
+
+Gl loadGl() {
+  Gl gl{};
+  load(gl.viewport, "glViewport");
+  load(gl.clearColor, "glClearColor");
+  load(gl.clear, "glClear");
+  load(gl.pixelStore, "glPixelStorei");
+  load(gl.readPixels, "glReadPixels");
+  return gl;
+}
+
+void closeWindow(GLFWwindow* window) {
+  glfwDestroyWindow(window);
+  glfwTerminate();
+}
+
+// ---- Dear ImGui on the host's context, and the window's input
+
+// Hands the window's input to `input` and sets Dear ImGui's GLFW and OpenGL3 backends up on the
+// host's context.
+void startImGui(GLFWwindow* window, ImGuiContext* context, Input& input) {
+  glfwSetWindowUserPointer(window, &input);
+  // Set before the backend's, which call these after their own.
+  glfwSetKeyCallback(window, onKey);
+  glfwSetMouseButtonCallback(window, onMouseButton);
+  glfwSetScrollCallback(window, onScroll);
+  ImGui::SetCurrentContext(context);
+  ImGui_ImplGlfw_InitForOpenGL(window, true);
+  ImGui_ImplOpenGL3_Init("#version 130");
+}
+
+void stopImGui(ImGuiContext* context) {
+  ImGui::SetCurrentContext(context);
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplGlfw_Shutdown();
 }
 
 // Runs the keys pressed since the last frame, as the host hands them on.
@@ -100,97 +153,112 @@ void handOnKeys(Simulator& simulator, HostView& view, Input& input) {
   for (const char* key : keys) simulator.runLine(std::string("press ") + key);
 }
 
+// Runs the line typed into the console pane in the last frame, echoed as a typed line is.
+void runTypedLine(Simulator& simulator, HostView& view) {
+  if (std::optional<std::string> line = view.takeTypedLine()) {
+    simulator.console().log("] " + *line);
+    simulator.runLine(*line);
+  }
+}
+
+// ---- A frame
+
+// The physics' clock: the real time it has not run yet.
+struct RealTime {
+  double last = glfwGetTime();
+  double behind = 0.0;
+};
+
+// Runs the physics' fixed steps for the real time gone by; a goal is replied as `sim_run`'s.
+void runPhysics(Simulator& simulator, RealTime& clock) {
+  const double step = 1.0 / arena::kStepsPerSecond;
+  const double now = glfwGetTime();
+  clock.behind = std::min(clock.behind + now - clock.last, kMaxLag);
+  clock.last = now;
+  for (; clock.behind >= step; clock.behind -= step) {
+    if (std::optional<int> goal = simulator.game().step()) {
+      simulator.console().reply("goal " + std::to_string(*goal));
+    }
+  }
+}
+
+// Draws the host's frame with the view, and renders it into the window's back buffer.
+void renderFrame(const Gl& gl, HostView& view, ImGuiContext* context) {
+  ImGui::SetCurrentContext(context);
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplGlfw_NewFrame();
+  view.drawFrame();
+  ImGui::SetCurrentContext(context);
+  gl.viewport(0, 0, HostView::kWidth, HostView::kHeight);
+  gl.clearColor(0.08f, 0.09f, 0.10f, 1.0f);
+  gl.clear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// The frame rendered into the back buffer, top row first.
+RgbImage readFrame(const Gl& gl) {
+  const int width = HostView::kWidth;
+  const int height = HostView::kHeight;
+  std::vector<unsigned char> rows(static_cast<std::size_t>(width * height) * 3);
+  gl.pixelStore(GL_PACK_ALIGNMENT, 1);
+  gl.readPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  RgbImage image{width, height, std::vector<unsigned char>(rows.size())};
+  const std::size_t stride = static_cast<std::size_t>(width) * 3;
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(&image.pixels[static_cast<std::size_t>(y) * stride],
+                &rows[static_cast<std::size_t>(height - 1 - y) * stride], stride);
+  }
+  return image;
+}
+
+// Writes the frame rendered into the back buffer to `path` as a PNG: kExitOk, or kExitFailed
+// after saying why on `err`.
+int writeFrame(const Gl& gl, const std::string& path, std::ostream& err) {
+  try {
+    writePng(path, readFrame(gl));
+    return kExitOk;
+  } catch (const Error& e) {
+    err << "scorewarp-sim: " << text::escaped(e.what()) << "\n";
+    return kExitFailed;
+  }
+}
+
 }  // namespace
 
 int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
                   const std::string& screenshot) {
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-    err << "scorewarp-sim: --window needs a display, and none is set (DISPLAY is empty)\n";
-    return kExitCannotStart;
-  }
-  if (!glfwInit()) {
-    err << "scorewarp-sim: --window cannot open the display\n";
-    return kExitCannotStart;
-  }
-  glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-  GLFWwindow* window =
-      glfwCreateWindow(HostView::kWidth, HostView::kHeight, "scorewarp-sim", nullptr, nullptr);
-  if (window == nullptr) {
-    glfwTerminate();
-    err << "scorewarp-sim: --window cannot make an OpenGL 3 window\n";
-    return kExitCannotStart;
-  }
-  glfwMakeContextCurrent(window);
-  glfwSwapInterval(1);
-  Gl gl{};
-  load(gl.viewport, "glViewport");
-  load(gl.clearColor, "glClearColor");
-  load(gl.clear, "glClear");
-  load(gl.pixelStore, "glPixelStorei");
-  load(gl.readPixels, "glReadPixels");
+  // Open a window on the display.
+  GLFWwindow* window = openWindow(err);
+  if (window == nullptr) return kExitCannotStart;
+  const Gl gl = loadGl();
 
+  // Hand its input to the host and set Dear ImGui's backends up on the host's context.
   Input input;
-  glfwSetWindowUserPointer(window, &input);
-  // Set before the backend's, which call these after their own.
-  glfwSetKeyCallback(window, onKey);
-  glfwSetMouseButtonCallback(window, onMouseButton);
-  glfwSetScrollCallback(window, onScroll);
   ImGuiContext* context = simulator.frames().context();
-  ImGui::SetCurrentContext(context);
-  ImGui_ImplGlfw_InitForOpenGL(window, true);
-  ImGui_ImplOpenGL3_Init("#version 130");
+  startImGui(window, context, input);
   simulator.frames().setLivePointer(true);
 
-  int status = 0;
-  const double step = 1.0 / arena::kStepsPerSecond;
-  double lastTime = glfwGetTime();
-  double behind = 0.0;
-  // A signal that stops the run (SIGINT, SIGTERM, SIGHUP) closes the window.
+  // Run the host in real time until the window is closed, or a signal that stops the run
+  // (SIGINT, SIGTERM, SIGHUP) closes it.
+  int status = kExitOk;
+  RealTime clock;
   for (int frame = 1; !glfwWindowShouldClose(window) && stopSignal() == 0; ++frame) {
     glfwPollEvents();
     handOnKeys(simulator, view, input);
-    const double now = glfwGetTime();
-    behind = std::min(behind + now - lastTime, kMaxLag);
-    lastTime = now;
-    for (; behind >= step; behind -= step) {
-      if (std::optional<int> goal = simulator.game().step()) {
-        simulator.console().reply("goal " + std::to_string(*goal));
-      }
-    }
-
-    ImGui::SetCurrentContext(context);
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplGlfw_NewFrame();
-    view.drawFrame();
-    ImGui::SetCurrentContext(context);
-    gl.viewport(0, 0, HostView::kWidth, HostView::kHeight);
-    gl.clearColor(0.08f, 0.09f, 0.10f, 1.0f);
-    gl.clear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    runPhysics(simulator, clock);
+    renderFrame(gl, view, context);
     if (!screenshot.empty() && frame == kScreenshotFrame) {
-      try {
-        writePng(screenshot, readFrame(gl, HostView::kWidth, HostView::kHeight));
-      } catch (const Error& e) {
-        err << "scorewarp-sim: " << pluginsdk::escaped(e.what()) << "\n";
-        status = kExitFailed;
-      }
+      status = writeFrame(gl, screenshot, err);
       glfwSetWindowShouldClose(window, GLFW_TRUE);
     }
     glfwSwapBuffers(window);
-    if (std::optional<std::string> line = view.takeTypedLine()) {
-      simulator.console().log("] " + *line);
-      simulator.runLine(*line);
-    }
+    runTypedLine(simulator, view);
   }
 
+  // Take the backends off the host's context and close the window.
   simulator.frames().setLivePointer(false);
-  ImGui::SetCurrentContext(context);
-  ImGui_ImplOpenGL3_Shutdown();
-  ImGui_ImplGlfw_Shutdown();
-  glfwDestroyWindow(window);
-  glfwTerminate();
+  stopImGui(context);
+  closeWindow(window);
   return status;
 }
 
