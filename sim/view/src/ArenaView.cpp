@@ -94,8 +94,9 @@ void ArenaView::followBall(const Game& game) {
   if (ball.serial == pathBall_ && std::any_of(path_.begin(), path_.end(), onPath)) return;
   path_.clear();
   pathBall_ = ball.serial;
-  // A ball already in a goal has finished its shot: what follows is no shot's path.
-  if (still || goalAt(ball.location)) return;
+  // A ball already in a goal has finished its shot, and one between a goal and the kick-off
+  // plays out a round that is over: what follows is no shot's path.
+  if (still || goalAt(ball.location) || game.betweenRounds()) return;
   Game flight = game;  // the physics steps a copy; the game itself is only read
   flight.balls.resize(1);
   path_.push_back(ball.location);
