@@ -12,6 +12,7 @@
 #include "core/CrashReport.h"
 #include "core/Keys.h"
 #include "core/LineParser.h"
+#include "core/Suggest.h"
 #include "pluginsdk/TracingBackend.h"
 
 namespace sim {
@@ -19,6 +20,15 @@ namespace sim {
 namespace {
 // Deeper than any sensible chain of binds and commands; stops a key bound to press itself.
 constexpr int kMaxDepth = 16;
+
+// The names of a map's entries, for the suggestions of an error message.
+template <typename Map>
+std::vector<std::string_view> namesOf(const Map& map) {
+  std::vector<std::string_view> names;
+  names.reserve(map.size());
+  for (const auto& entry : map) names.emplace_back(entry.first);
+  return names;
+}
 }  // namespace
 
 std::string numberText(float value) { return fmt::format("{}", value); }
@@ -114,7 +124,10 @@ std::vector<const Console::Variable*> Console::variableList() const {
 
 void Console::setVariable(const std::string& name, std::string_view text) {
   Variable* variable = findVariable(name);
-  if (variable == nullptr) throw Error(fmt::format("no variable {}", pluginsdk::quoted(name)));
+  if (variable == nullptr) {
+    throw Error(fmt::format("no variable {}{}", pluginsdk::quoted(name),
+                            didYouMean(name, namesOf(variables_))));
+  }
   setVariable(*variable, text);
 }
 
@@ -183,7 +196,7 @@ void Console::setBind(const std::string& key, const std::string& line) {
     removedBind_.mapped() = line;
     if (binds_.insert(std::move(removedBind_)).inserted) return;
   }
-  if (!isKeyName(key)) throw Error(fmt::format("{} is not a key name", pluginsdk::quoted(key)));
+  if (!isKeyName(key)) throw Error(notAKeyName(key));
   binds_[key] = line;
 }
 
@@ -246,7 +259,11 @@ void Console::run(const std::vector<std::string>& words) {
       throw Error(fmt::format("{} takes one value; quote a value with blanks", name));
     }
   } else {
-    throw Error(fmt::format("unknown command or variable {}", pluginsdk::quoted(name)));
+    std::vector<std::string_view> names = namesOf(commands_);
+    std::vector<std::string_view> variableNames = namesOf(variables_);
+    names.insert(names.end(), variableNames.begin(), variableNames.end());
+    throw Error(fmt::format("unknown command or variable {}{}", pluginsdk::quoted(name),
+                            didYouMean(name, names)));
   }
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "core/Suggest.h"
+#include "text/Escape.h"
+
 namespace sim {
 
 namespace {
@@ -159,6 +162,10 @@ constexpr auto kSortedKeyNames = [] {
 
 bool isKeyName(std::string_view name) {
   return std::binary_search(kSortedKeyNames.begin(), kSortedKeyNames.end(), name);
+}
+
+std::string notAKeyName(std::string_view text) {
+  return text::quoted(text) + " is not a key name" + didYouMean(text, kKeyNames);
 }
 
 }  // namespace sim

@@ -88,5 +88,40 @@ TEST_F(ConsoleTest, StopsALineThatRunsItselfForever) {
   EXPECT_TRUE(console.runLine("text"));
 }
 
+// A mistyped name fails as before, and the message names what it was likely meant to be,
+// commands and variables alike.
+TEST_F(ConsoleTest, AMistypedNameSuggestsTheNearestCommandsAndVariables) {
+  console.addCommand(
+      "scorewarp", "", [](const auto&) {}, 1);
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"scorwarp", R"(unknown command or variable "scorwarp" (did you mean "scorewarp"?))"},
+           {"TEXT Zero", R"(unknown command or variable "TEXT" (did you mean "text"?))"},
+           {"ragned 1", R"(unknown command or variable "ragned" (did you mean "ranged"?))"},
+           {"nothing_like_it", R"(unknown command or variable "nothing_like_it")"},
+       }) {
+    err.str("");
+    EXPECT_FALSE(console.runLine(c.line));
+    EXPECT_EQ(err.str(), std::string("scorewarp-sim: ") + c.message + "\n");
+  }
+  auto thrown = [](auto&& call) -> std::string {
+    try {
+      call();
+    } catch (const Error& e) {
+      return e.what();
+    }
+    return "nothing thrown";
+  };
+  EXPECT_EQ(thrown([this] { console.setVariable("rangd", "1"); }),
+            R"(no variable "rangd" (did you mean "ranged"?))");
+  EXPECT_EQ(thrown([this] { console.setBind("f9", "scorewarp"); }),
+            R"("f9" is not a key name (did you mean "F9"?))");
+  EXPECT_EQ(console.findVariable("ranged")->value, "0");
+  EXPECT_TRUE(console.binds().empty());
+}
+
 }  // namespace
 }  // namespace sim

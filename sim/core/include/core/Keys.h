@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace sim {
@@ -12,5 +13,9 @@ std::span<const std::string_view> keyNames();
 
 // True when `name` is one of keyNames(), compared exactly (names are case-sensitive).
 bool isKeyName(std::string_view name);
+
+// What is said of text that is not a key name, with the nearest key names when some are close:
+// `"zero" is not a key name (did you mean "Zero"?)`.
+std::string notAKeyName(std::string_view text);
 
 }  // namespace sim
