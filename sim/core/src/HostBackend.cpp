@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "HandleTable.h"
 #include "core/PluginCall.h"
 #include "pluginsdk/CVarWrapper.h"
 #include "pluginsdk/TracingBackend.h"
@@ -14,98 +15,44 @@ namespace sim {
 using pluginsdk::HandleKind;
 using pluginsdk::ObjectRef;
 
-HostBackend::HostBackend(Console& console, Game& game) : console_(console), game_(game) {}
+HostBackend::HostBackend(Console& console, Game& game)
+    : console_(console), game_(game), handles_(std::make_unique<HandleTable>()) {}
 
-int HostBackend::liveReferences() const {
-  int total = 0;
-  for (const Entry& entry : entries_) total += entry.references;
-  return total;
-}
+HostBackend::~HostBackend() = default;
 
-std::map<std::uint64_t, int> HostBackend::takeReferences() {
-  std::map<std::uint64_t, int> references;
-  for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
-    Entry& entry = entries_[slot];
-    if (entry.references <= 0) continue;
-    references.emplace(entry.id, entry.references);
-    entry.references = 0;
-    ++entry.generation;
-    freeSlots_.push_back(static_cast<std::uint32_t>(slot));
-  }
-  return references;
-}
+int HostBackend::liveReferences() const { return handles_->liveReferences(); }
 
-HostBackend::Entry& HostBackend::newEntry(HandleKind kind) {
-  std::size_t slot = entries_.size();
-  if (freeSlots_.empty()) {
-    entries_.emplace_back();
-  } else {
-    slot = freeSlots_.back();
-    freeSlots_.pop_back();
-  }
-  Entry& entry = entries_[slot];
-  entry.kind = kind;
-  entry.name.clear();
-  entry.target = 0;
-  entry.members.clear();
-  entry.variable = nullptr;
-  entry.references = 1;
-  entry.id = (std::uint64_t{entry.generation} << 32) | (slot + 1);
-  return entry;
-}
+std::map<std::uint64_t, int> HostBackend::takeReferences() { return handles_->takeReferences(); }
 
-ObjectRef HostBackend::handOut(HandleKind kind, std::string_view name, std::uint64_t target) {
-  Entry& entry = newEntry(kind);
-  entry.name.assign(name);
+ObjectRef HostBackend::handOut(HandleKind kind, std::uint64_t target) {
+  auto [ref, entry] = handles_->add(kind);
   entry.target = target;
-  return {kind, entry.id};
+  return ref;
 }
 
 ObjectRef HostBackend::handOut(Console::Variable& variable) {
-  Entry& entry = newEntry(HandleKind::CVar);
+  auto [ref, entry] = handles_->add(HandleKind::CVar);
   entry.name.assign(variable.definition.name);
   entry.variable = &variable;
-  return {HandleKind::CVar, entry.id};
-}
-
-std::size_t HostBackend::slotOf(std::uint64_t id) const {
-  const std::uint64_t slot = (id & 0xffffffffu) - 1;
-  if (slot >= entries_.size()) return entries_.size();
-  const Entry& entry = entries_[slot];
-  return entry.references > 0 && entry.id == id ? slot : entries_.size();
-}
-
-const HostBackend::Entry* HostBackend::find(ObjectRef ref) const {
-  const std::size_t slot = slotOf(ref.id);
-  if (slot == entries_.size() || entries_[slot].kind != ref.kind) return nullptr;
-  return &entries_[slot];
+  return ref;
 }
 
 Console::Variable* HostBackend::variable(ObjectRef ref) {
-  const Entry* entry = find(ref);
+  const HandleTable::Entry* entry = handles_->find(ref);
   return entry == nullptr ? nullptr : entry->variable;
 }
 
 Actor* HostBackend::actor(ObjectRef ref) {
-  const Entry* entry = find(ref);
+  const HandleTable::Entry* entry = handles_->find(ref);
   if (entry == nullptr) return nullptr;
-  if (entry->kind == HandleKind::Ball) return game_.findBall(entry->target);
-  if (entry->kind == HandleKind::Car) return game_.findCar(entry->target);
+  if (ref.kind == HandleKind::Ball) return game_.findBall(entry->target);
+  if (ref.kind == HandleKind::Car) return game_.findCar(entry->target);
   return nullptr;
 }
 
-void HostBackend::retain(ObjectRef ref) {
-  if (const std::size_t slot = slotOf(ref.id); slot != entries_.size()) {
-    ++entries_[slot].references;
-  }
-}
+void HostBackend::retain(ObjectRef ref) { handles_->retain(ref.id); }
 
-void HostBackend::release(ObjectRef ref) {
-  const std::size_t slot = slotOf(ref.id);
-  if (slot == entries_.size() || --entries_[slot].references > 0) return;
-  ++entries_[slot].generation;
-  freeSlots_.push_back(static_cast<std::uint32_t>(slot));
-}
+void HostBackend::release(ObjectRef ref) { handles_->release(ref.id); }
 
 // ---- Console
 
@@ -170,7 +117,7 @@ void HostBackend::executeCommand(const std::string& line, bool log) {
 // ---- Variables
 
 void HostBackend::addOnValueChanged(ObjectRef cvar, pluginsdk::CVarChangedHandler handler) {
-  const Entry* entry = find(cvar);
+  const HandleTable::Entry* entry = handles_->find(cvar);
   if (entry == nullptr || refusedInTeardown("addOnValueChanged", entry->name)) return;
   std::string name = entry->name;
   std::string call = "change callback of " + name;
@@ -220,35 +167,35 @@ ObjectRef HostBackend::getGameEventAsServer() {
 }
 
 ObjectRef HostBackend::getCars(ObjectRef server) {
-  const bool served = find(server) != nullptr;
-  Entry& list = newEntry(HandleKind::CarList);
+  const bool served = handles_->find(server) != nullptr;
+  auto [ref, list] = handles_->add(HandleKind::CarList);
   if (served) {
     for (const Actor& car : game_.cars) list.members.push_back(car.serial);
   }
-  return {HandleKind::CarList, list.id};
+  return ref;
 }
 
 ObjectRef HostBackend::getGameBalls(ObjectRef server) {
-  const bool served = find(server) != nullptr;
-  Entry& list = newEntry(HandleKind::BallList);
+  const bool served = handles_->find(server) != nullptr;
+  auto [ref, list] = handles_->add(HandleKind::BallList);
   if (served) {
     for (const Actor& ball : game_.balls) list.members.push_back(ball.serial);
   }
-  return {HandleKind::BallList, list.id};
+  return ref;
 }
 
 ObjectRef HostBackend::getGoals(ObjectRef server) {
-  const bool served = find(server) != nullptr;
-  Entry& list = newEntry(HandleKind::GoalList);
+  const bool served = handles_->find(server) != nullptr;
+  auto [ref, list] = handles_->add(HandleKind::GoalList);
   if (served) {
     for (std::uint64_t i = 0; i < game_.goals.size(); ++i) list.members.push_back(i);
   }
-  return {HandleKind::GoalList, list.id};
+  return ref;
 }
 
 ObjectRef HostBackend::getBall(ObjectRef server) {
-  if (find(server) == nullptr || game_.balls.empty()) return {HandleKind::Ball, 0};
-  return handOut(HandleKind::Ball, {}, game_.balls.front().serial);
+  if (handles_->find(server) == nullptr || game_.balls.empty()) return {HandleKind::Ball, 0};
+  return handOut(HandleKind::Ball, game_.balls.front().serial);
 }
 
 Vector HostBackend::getGoalLocation(ObjectRef /*server*/, int index) {
@@ -260,19 +207,19 @@ Vector HostBackend::generateShot(ObjectRef /*server*/, Vector from, Vector to, f
 }
 
 ObjectRef HostBackend::arrayGet(ObjectRef list, int index) {
-  const Entry* entry = find(list);
+  const HandleTable::Entry* entry = handles_->find(list);
   HandleKind element = list.kind == HandleKind::CarList    ? HandleKind::Car
                        : list.kind == HandleKind::BallList ? HandleKind::Ball
                                                            : HandleKind::Goal;
   if (entry == nullptr || index < 0 || static_cast<std::size_t>(index) >= entry->members.size()) {
     return {element, 0};
   }
-  return handOut(element, {}, entry->members[static_cast<std::size_t>(index)]);
+  return handOut(element, entry->members[static_cast<std::size_t>(index)]);
 }
 
 Vector HostBackend::getLocation(ObjectRef object) {
   if (object.kind == HandleKind::Goal) {
-    const Entry* entry = find(object);
+    const HandleTable::Entry* entry = handles_->find(object);
     return entry != nullptr && entry->target < game_.goals.size() ? game_.goals[entry->target]
                                                                   : Vector{};
   }

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/Console.h"
 #include "core/Game.h"
@@ -13,12 +13,17 @@
 
 namespace sim {
 
+class HandleTable;
+
 // The simulated host's answer to every SDK call: console calls go to the Console, game calls
-// to the Game. Each handle it hands out gets a fresh id and one reference; the table below
-// counts copies and releases, so the host can tell how many handles a plug-in still holds.
+// to the Game. Each handle it hands out gets a fresh id and one reference in its handle table,
+// which counts copies and releases, so the host can tell how many handles a plug-in still holds.
 class HostBackend : public pluginsdk::Backend {
  public:
   HostBackend(Console& console, Game& game);
+  ~HostBackend() override;
+  HostBackend(const HostBackend&) = delete;
+  HostBackend& operator=(const HostBackend&) = delete;
 
   // Who the commands and change callbacks registered from now on belong to, and the backend
   // that the plug-in's handles point at (the load's PluginBackend, in front of this one), which
@@ -82,21 +87,6 @@ class HostBackend : public pluginsdk::Backend {
   void setVelocity(pluginsdk::ObjectRef actor, Vector velocity) override;
 
  private:
-  // What a handle refers to: a variable by name, a car or ball by serial, a goal by index, or
-  // a list's members as they were when it was handed out. Entries live in slots that are
-  // reused once their handle is released, keeping the storage of their name and members, so
-  // handing out a handle again and again allocates nothing.
-  struct Entry {
-    pluginsdk::HandleKind kind;
-    std::string name;
-    std::uint64_t target = 0;
-    std::vector<std::uint64_t> members;
-    int references = 0;            // 0: a free slot
-    std::uint32_t generation = 0;  // bumped each time the slot is freed
-    std::uint64_t id = 0;
-    Console::Variable* variable = nullptr;  // a CVar's, found once: variables stay
-  };
-
   // Runs a console operation on the plug-in's behalf. An exception must not unwind through the
   // plug-in's code, so a refusal (sim::Error) is reported here, as an error of the line being
   // run, and the plug-in's call returns as if it had done nothing.
@@ -112,15 +102,9 @@ class HostBackend : public pluginsdk::Backend {
   // True, after reporting it, when `call` registering `name` comes during a teardown.
   bool refusedInTeardown(std::string_view call, std::string_view name);
 
-  // A new handle of `kind` with one reference, its name and members empty and target 0. The
-  // entry is valid until the next newEntry.
-  Entry& newEntry(pluginsdk::HandleKind kind);
-  pluginsdk::ObjectRef handOut(pluginsdk::HandleKind kind, std::string_view name = {},
-                               std::uint64_t target = 0);
+  // A new handle of `kind` with one reference, referring to `target` (a serial or an index).
+  pluginsdk::ObjectRef handOut(pluginsdk::HandleKind kind, std::uint64_t target = 0);
   pluginsdk::ObjectRef handOut(Console::Variable& variable);
-  // The slot of the live handle `id`; entries_.size() when `id` is no live handle.
-  std::size_t slotOf(std::uint64_t id) const;
-  const Entry* find(pluginsdk::ObjectRef ref) const;
   Console::Variable* variable(pluginsdk::ObjectRef ref);
   Actor* actor(pluginsdk::ObjectRef ref);
 
@@ -130,10 +114,8 @@ class HostBackend : public pluginsdk::Backend {
   pluginsdk::Backend* front_ = this;
   int pluginLines_ = 0;
   bool tornDown_ = false;
-  // A handle's id is its generation (high 32 bits) and its slot's index + 1 (low 32 bits): never
-  // 0, and never the id of a handle released before.
-  std::vector<Entry> entries_;
-  std::vector<std::uint32_t> freeSlots_;
+  // Held apart so that only the core sees its layout; made once, with the backend.
+  std::unique_ptr<HandleTable> handles_;
   std::set<std::string> registeredVariables_;
 };
 
