@@ -129,19 +129,21 @@ ObjectRef FakeBackend::getGameEventAsServer() {
   return handOut(HandleKind::Server, "server");
 }
 
-ObjectRef FakeBackend::getCars(ObjectRef server) {
+ObjectRef FakeBackend::handOutList(ObjectRef server, HandleKind kind, std::string members) {
   what(server);
-  return handOut(HandleKind::CarList, "cars");
+  return handOut(kind, std::move(members));
+}
+
+ObjectRef FakeBackend::getCars(ObjectRef server) {
+  return handOutList(server, HandleKind::CarList, "cars");
 }
 
 ObjectRef FakeBackend::getGameBalls(ObjectRef server) {
-  what(server);
-  return handOut(HandleKind::BallList, "balls");
+  return handOutList(server, HandleKind::BallList, "balls");
 }
 
 ObjectRef FakeBackend::getGoals(ObjectRef server) {
-  what(server);
-  return handOut(HandleKind::GoalList, "goals");
+  return handOutList(server, HandleKind::GoalList, "goals");
 }
 
 ObjectRef FakeBackend::getBall(ObjectRef server) {

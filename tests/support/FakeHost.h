@@ -92,6 +92,10 @@ class FakeBackend : public pluginsdk::Backend {
  private:
   // Every handle handed out gets a fresh id, so a trace names each handle apart.
   pluginsdk::ObjectRef handOut(pluginsdk::HandleKind kind, std::string what);
+  // A list of `kind` asked of `server`, which must be live; `members` names what it holds
+  // ("cars", "balls", "goals"), which arrayGet answers from.
+  pluginsdk::ObjectRef handOutList(pluginsdk::ObjectRef server, pluginsdk::HandleKind kind,
+                                   std::string members);
   const std::string& what(pluginsdk::ObjectRef ref) const;
   void changed(const std::string& name, const std::string& oldValue);
 

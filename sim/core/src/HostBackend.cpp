@@ -37,6 +37,17 @@ ObjectRef HostBackend::handOut(Console::Variable& variable) {
   return ref;
 }
 
+template <class Member>
+ObjectRef HostBackend::handOutList(ObjectRef server, HandleKind kind, std::size_t count,
+                                   Member member) {
+  const bool served = handles_->find(server) != nullptr;
+  auto [ref, list] = handles_->add(kind);
+  if (served) {
+    for (std::size_t i = 0; i < count; ++i) list.members.push_back(member(i));
+  }
+  return ref;
+}
+
 Console::Variable* HostBackend::variable(ObjectRef ref) {
   const HandleTable::Entry* entry = handles_->find(ref);
   return entry == nullptr ? nullptr : entry->variable;
@@ -167,30 +178,18 @@ ObjectRef HostBackend::getGameEventAsServer() {
 }
 
 ObjectRef HostBackend::getCars(ObjectRef server) {
-  const bool served = handles_->find(server) != nullptr;
-  auto [ref, list] = handles_->add(HandleKind::CarList);
-  if (served) {
-    for (const Actor& car : game_.cars) list.members.push_back(car.serial);
-  }
-  return ref;
+  return handOutList(server, HandleKind::CarList, game_.cars.size(),
+                     [&](std::size_t i) { return game_.cars[i].serial; });
 }
 
 ObjectRef HostBackend::getGameBalls(ObjectRef server) {
-  const bool served = handles_->find(server) != nullptr;
-  auto [ref, list] = handles_->add(HandleKind::BallList);
-  if (served) {
-    for (const Actor& ball : game_.balls) list.members.push_back(ball.serial);
-  }
-  return ref;
+  return handOutList(server, HandleKind::BallList, game_.balls.size(),
+                     [&](std::size_t i) { return game_.balls[i].serial; });
 }
 
 ObjectRef HostBackend::getGoals(ObjectRef server) {
-  const bool served = handles_->find(server) != nullptr;
-  auto [ref, list] = handles_->add(HandleKind::GoalList);
-  if (served) {
-    for (std::uint64_t i = 0; i < game_.goals.size(); ++i) list.members.push_back(i);
-  }
-  return ref;
+  return handOutList(server, HandleKind::GoalList, game_.goals.size(),
+                     [](std::size_t i) { return std::uint64_t{i}; });
 }
 
 ObjectRef HostBackend::getBall(ObjectRef server) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -105,6 +106,11 @@ class HostBackend : public pluginsdk::Backend {
   // A new handle of `kind` with one reference, referring to `target` (a serial or an index).
   pluginsdk::ObjectRef handOut(pluginsdk::HandleKind kind, std::uint64_t target = 0);
   pluginsdk::ObjectRef handOut(Console::Variable& variable);
+  // A new list handle of `kind` whose members are `count` values, member(0) to member(count-1),
+  // when `server` is a live server; empty when it is not.
+  template <class Member>
+  pluginsdk::ObjectRef handOutList(pluginsdk::ObjectRef server, pluginsdk::HandleKind kind,
+                                   std::size_t count, Member member);
   Console::Variable* variable(pluginsdk::ObjectRef ref);
   Actor* actor(pluginsdk::ObjectRef ref);
 
