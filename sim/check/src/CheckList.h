@@ -8,8 +8,9 @@
 
 namespace sim::check {
 
-// One named check. `run` returns a note for its ok line, or throws (CheckFailed for a fault it
-// found); it runs on a subject that went through `needs` (and what that needs) first.
+// One named check. `run` returns a note for its ok line (shown in parentheses there), or throws
+// (CheckFailed for a fault it found); it runs on a subject that went through `needs` (and what that
+// needs) first.
 struct Check {
   const char* name;
   const char* needs;        // the check that must have passed first; null for none

@@ -58,7 +58,7 @@ std::string checkConsoleLines(Subject& s) {
     require(held == 0, fmt::format("line {} ({}) left {} handle(s) held", number,
                                    pluginsdk::quoted(line), held));
   }
-  return fmt::format("({} lines)", lines);
+  return fmt::format("{} lines", lines);
 }
 
 }  // namespace sim::check

@@ -77,7 +77,7 @@ std::string checkCommands(Subject& s) {
     const std::string what = pluginsdk::quoted(name);
     hostStep(s, what, name, [&] { return simulator.runLine(quoteWord(name)); });
   }
-  return commands.empty() ? "(no commands)" : std::string();
+  return commands.empty() ? "no commands" : std::string();
 }
 
 // Guards against bounds that exclude their own default, change callbacks that throw or report
@@ -103,7 +103,7 @@ std::string checkVariables(Subject& s) {
       ++values;
     }
   }
-  return fmt::format("({} value(s) in {} variable(s))", values, names.size());
+  return fmt::format("{} value(s) in {} variable(s)", values, names.size());
 }
 
 // Guards against drawing that throws or keeps handles, in the settings panel and in the
@@ -166,7 +166,7 @@ std::string checkCycles(Subject& s) {
     hostStep(s, what, what, [&] { return loadStep(s); });
     requireKeysBound(s, what);
   }
-  return fmt::format("({} cycles)", cycles);
+  return fmt::format("{} cycles", cycles);
 }
 
 }  // namespace sim::check

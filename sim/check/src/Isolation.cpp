@@ -16,10 +16,12 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -94,14 +96,65 @@ void reportChildExit(const char* message) {
   endProcess(0);
 }
 
+// Which plug-in call the child is in, written by the child when it crashes or is asked, read by
+// the parent: memory the two share, so that the child can tell even when the plug-in has closed
+// every descriptor it had.
+struct CallNote {
+  std::atomic<int> noted{0};  // 1 once `call` holds the child's answer
+  std::size_t size = 0;
+  char call[256] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// The child's note, in the memory it shares with the parent.
+CallNote* childNote = nullptr;
+
+// Notes the plug-in call the child is in (an empty one when none); safe in a signal handler.
+void noteRunningCall() {
+  if (childNote == nullptr) return;
+  const std::string_view call = runningCall();
+  childNote->size = std::min(call.size(), sizeof childNote->call);
+  std::memcpy(childNote->call, call.data(), childNote->size);
+  childNote->noted.store(1, std::memory_order_release);
+}
+
+// The parent asks, once the child's time is up.
+constexpr int kWhereSignal = SIGUSR1;
+extern "C" void onWhereAsked(int) { noteRunningCall(); }
+
+// A crash notes its call, then ends the child by its signal, whatever handlers the parent
+// installed, so that the parent can name both.
+extern "C" void onChildCrash(int signal) {
+  noteRunningCall();
+  ::signal(signal, SIG_DFL);
+  raise(signal);  // delivered on return; a fault comes again and meets the default
+}
+
+// A crash may be a stack overflow: the child's handlers run on a stack of their own.
+alignas(16) char childSignalStack[64 * 1024];
+
+void installChildHandlers() {
+  stack_t stack{};
+  stack.ss_sp = childSignalStack;
+  stack.ss_size = sizeof childSignalStack;
+  sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_ONSTACK;
+  action.sa_handler = onChildCrash;
+  for (int fatal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(fatal, &action, nullptr);
+  action.sa_flags = SA_ONSTACK | SA_RESTART;
+  action.sa_handler = onWhereAsked;
+  sigaction(kWhereSignal, &action, nullptr);
+}
+
 // The child's side: runs the check and writes 'o' or 'f' and the text, then ends at once, with
 // none of the parent's exit handlers or destructors (they belong to the parent's state).
-[[noreturn]] void runChild(const std::function<Outcome()>& body, int resultFd) {
+[[noreturn]] void runChild(const std::function<Outcome()>& body, int resultFd, CallNote* note) {
   childResultFd = resultFd;
+  childNote = note;
   setExitReport(reportChildExit);
-  // A crash ends the child by its signal, whatever handlers the parent installed, so that the
-  // parent can name it.
-  for (int fatal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::signal(fatal, SIG_DFL);
+  installChildHandlers();
   dup2(STDERR_FILENO, STDOUT_FILENO);
   const Outcome outcome = body();
   _exit(writeAll(resultFd, (outcome.passed ? "o" : "f") + outcome.text) ? 0 : 3);
@@ -232,11 +285,49 @@ bool awaitChild(pid_t child, int fd, Clock::time_point deadline, std::string& re
   }
 }
 
+// Once the child's time is up: asks it which plug-in call it is in, and waits a little for the
+// answer (a child that cannot answer, or ends meanwhile, gives none).
+void askWhere(pid_t child, const CallNote& note) {
+  constexpr int kAnswerMs = 200;
+  if (kill(child, kWhereSignal) != 0) return;
+  for (int waited = 0; waited < kAnswerMs && !ended(child); ++waited) {
+    if (note.noted.load(std::memory_order_acquire) != 0) return;
+    poll(nullptr, 0, 1);
+  }
+}
+
+// " in CALL" for the call the child noted, empty when it noted none.
+std::string inCall(const CallNote& note) {
+  if (note.noted.load(std::memory_order_acquire) == 0 || note.size == 0) return {};
+  return " in " + std::string(note.call, std::min(note.size, sizeof note.call));
+}
+
+// Memory shared with the child for its note, unmapped when this ends.
+class SharedNote {
+ public:
+  SharedNote() {
+    void* memory =
+        mmap(nullptr, sizeof(CallNote), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+      throw Error(fmt::format("cannot share memory with a check's process: {}", strerror(errno)));
+    }
+    note_ = new (memory) CallNote;
+  }
+  ~SharedNote() { munmap(note_, sizeof(CallNote)); }
+  SharedNote(const SharedNote&) = delete;
+  SharedNote& operator=(const SharedNote&) = delete;
+  CallNote* get() const { return note_; }
+
+ private:
+  CallNote* note_;
+};
+
 }  // namespace
 
 bool canIsolate() { return true; }
 
 Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
+  const SharedNote note;
   int fds[2];
   if (pipe(fds) != 0) throw Error(fmt::format("cannot make a pipe: {}", strerror(errno)));
   // What the parent buffered must not be written a second time by the child.
@@ -258,13 +349,14 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
     // parent does the same: whichever runs first.
     setpgid(0, 0);
     stops.restore();
-    runChild(body, fds[1]);
+    runChild(body, fds[1], note.get());
   }
   setpgid(child, child);
   stops.watch(child);
   close(fds[1]);
   std::string result;
   const bool finished = awaitChild(child, fds[0], deadline, result);
+  if (!finished) askWhere(child, *note.get());
   // The whole group, while the child (ended or not) still holds its number: a process the
   // plug-in started must not outlive its check.
   kill(-child, SIGKILL);
@@ -272,8 +364,12 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!finished) return {false, fmt::format("timed out after {} ms", timeoutMs)};
-  if (WIFSIGNALED(status)) return {false, fmt::format("crashed: {}", signalName(WTERMSIG(status)))};
+  if (!finished) {
+    return {false, fmt::format("timed out after {} ms{}", timeoutMs, inCall(*note.get()))};
+  }
+  if (WIFSIGNALED(status)) {
+    return {false, fmt::format("crashed{}: {}", inCall(*note.get()), signalName(WTERMSIG(status)))};
+  }
   if (result.empty()) {
     return {false, fmt::format("its process ended with status {} before reporting",
                                WIFEXITED(status) ? WEXITSTATUS(status) : -1)};

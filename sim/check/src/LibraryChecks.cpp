@@ -127,7 +127,7 @@ std::string checkInterfaces(Subject& s) {
   } else {
     absent.emplace_back("no window");
   }
-  return absent.empty() ? std::string() : fmt::format("({})", joined(absent));
+  return absent.empty() ? std::string() : joined(absent);
 }
 
 }  // namespace sim::check

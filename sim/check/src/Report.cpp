@@ -2,7 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "JUnit.h"
 #include "pluginsdk/TracingBackend.h"
+
+#ifndef SCOREWARP_VERSION
+#error "SCOREWARP_VERSION must be defined by the build (the version of the CMake project)"
+#endif
 
 namespace sim::check {
 
@@ -20,9 +25,8 @@ const char* statusName(Status status) {
   return "?";
 }
 
-// The length of the UTF-8 character at `at` in `text`: 1 for ASCII, 2 to 4 for a well-formed
-// sequence (no overlong form, no surrogate, nothing past U+10FFFF), 0 for a byte that starts
-// none.
+}  // namespace
+
 std::size_t utf8Length(std::string_view text, std::size_t at) {
   const auto byteAt = [&](std::size_t i) {
     return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
@@ -51,8 +55,6 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
   }
   return length;
 }
-
-}  // namespace
 
 std::string jsonString(std::string_view text) {
   std::string json = "\"";
@@ -90,7 +92,7 @@ void Report::add(Result result) {
     // Each line is written whole once its check is over, after anything the plug-in printed.
     std::string line = fmt::format("check {}: ", result.name);
     if (result.status == Status::Ok) {
-      line += result.reason.empty() ? "ok" : "ok " + result.reason;
+      line += result.reason.empty() ? "ok" : fmt::format("ok ({})", result.reason);
     } else {
       line += fmt::format("{}: {}", result.status == Status::Failed ? "FAILED" : "skipped",
                           result.reason);
@@ -105,26 +107,33 @@ bool Report::finish() {
   for (const Result& result : results_) ++counts[static_cast<int>(result.status)];
   const auto [passed, failed, skipped] = counts;
   if (header_.json) {
-    std::string json =
-        fmt::format("{{\"plugin\": {}, \"seed\": {}, \"strictness\": {}, \"checks\": [",
-                    jsonString(header_.plugin), header_.seed, header_.strictness);
-    for (std::size_t i = 0; i < results_.size(); ++i) {
-      const Result& r = results_[i];
-      json += fmt::format("{}\n  {{\"name\": {}, \"status\": \"{}\", \"reason\": {}, \"ms\": {}}}",
-                          i == 0 ? "" : ",", jsonString(r.name), statusName(r.status),
-                          jsonString(r.reason), r.ms);
-    }
-    json += fmt::format(
-        "],\n \"summary\": {{\"passed\": {}, \"failed\": {}, \"skipped\": {}, \"ok\": {}}}}}\n",
-        passed, failed, skipped, failed == 0 && skipped == 0 ? "true" : "false");
-    out_ << json << std::flush;
+    out_ << json(passed, failed, skipped) << std::flush;
   } else {
     out_ << passed << " passed, " << failed << " failed";
     if (skipped > 0) out_ << ", " << skipped << " skipped";
     out_ << fmt::format(" (strictness {}, seed {})\n", header_.strictness, header_.seed)
          << std::flush;
   }
+  if (!header_.junit.empty()) writeWhole(header_.junit, junitXml(header_, results_));
   return failed == 0 && skipped == 0;
+}
+
+std::string Report::json(int passed, int failed, int skipped) const {
+  std::string json = fmt::format(
+      "{{\"format\": {}, \"tool\": \"scorewarp-sim\", \"version\": \"{}\", \"plugin\": {}, "
+      "\"seed\": {}, \"strictness\": {}, \"checks\": [",
+      kJsonFormat, SCOREWARP_VERSION, jsonString(header_.plugin), header_.seed, header_.strictness);
+  for (std::size_t i = 0; i < results_.size(); ++i) {
+    const Result& r = results_[i];
+    // A passed check's text is a note about what it did, the others' the reason they did not.
+    json += fmt::format("{}\n  {{\"name\": {}, \"status\": \"{}\", \"{}\": {}, \"ms\": {}}}",
+                        i == 0 ? "" : ",", jsonString(r.name), statusName(r.status),
+                        r.status == Status::Ok ? "note" : "reason", jsonString(r.reason), r.ms);
+  }
+  return json + fmt::format(
+                    "],\n \"summary\": {{\"passed\": {}, \"failed\": {}, \"skipped\": {}, "
+                    "\"ok\": {}}}}}\n",
+                    passed, failed, skipped, failed == 0 && skipped == 0 ? "true" : "false");
 }
 
 }  // namespace sim::check

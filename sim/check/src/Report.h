@@ -9,9 +9,10 @@ namespace sim::check {
 
 enum class Status { Ok, Failed, Skipped };
 
-// How one check ended: for Ok `reason` holds the check's note, if any. The report writes the
-// reason with its control characters escaped as the console escapes them (both in lines and in
-// JSON), so that a text of the plug-in's quoted in it cannot break its line.
+// How one check ended: for Ok `reason` holds the check's note, if any (reported as its note,
+// apart from the reasons of the others). The report writes the text with its control characters
+// escaped as the console escapes them (in lines, JSON and JUnit alike), so that a text of the
+// plug-in's quoted in it cannot break its line.
 struct Result {
   std::string name;
   Status status;
@@ -20,7 +21,8 @@ struct Result {
 };
 
 // The report of one --check run, as lines written while the checks run, or as one JSON object
-// written at the end.
+// written at the end; and, when asked for, a JUnit XML file written at the end, whole or not at
+// all.
 class Report {
  public:
   struct Header {
@@ -28,15 +30,19 @@ class Report {
     std::uint64_t seed;
     int strictness;
     bool json;
+    std::string junit;  // the JUnit file's path; empty for none
   };
   // `out` must outlive the report.
   Report(std::ostream& out, Header header) : out_(out), header_(std::move(header)) {}
   // Records a check's result; as a line, it is written now.
   void add(Result result);
-  // Writes the summary line, or the whole JSON object. True when every check passed.
+  // Writes the summary line, or the whole JSON object, then the JUnit file. True when every
+  // check passed. Throws Error when the JUnit file cannot be written (nothing is left of it).
   bool finish();
 
  private:
+  std::string json(int passed, int failed, int skipped) const;
+
   std::ostream& out_;
   Header header_;
   std::vector<Result> results_;
@@ -46,5 +52,13 @@ class Report {
 // they are, control characters escaped, and each byte that is no part of a UTF-8 character as
 // `\u00XX` of its value (the character Latin-1 gives that byte).
 std::string jsonString(std::string_view text);
+
+// The length of the UTF-8 character at `at` in `text`: 1 for ASCII, 2 to 4 for a well-formed
+// sequence (no overlong form, no surrogate, nothing past U+10FFFF), 0 for a byte that starts
+// none.
+std::size_t utf8Length(std::string_view text, std::size_t at);
+
+// The format of the JSON report: raised whenever a field changes meaning or goes.
+inline constexpr int kJsonFormat = 2;
 
 }  // namespace sim::check

@@ -3,14 +3,20 @@
 
 #include <chrono>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
+#include <system_error>
 
 #include "CheckList.h"
 #include "Isolation.h"
+#include "JUnit.h"
 #include "Report.h"
 #include "check/Checks.h"
 #include "core/CrashReport.h"
+#include "core/ExitStatus.h"
 #include "pluginsdk/TracingBackend.h"
 
 namespace sim {
@@ -20,9 +26,6 @@ namespace {
 using check::Check;
 using check::CheckFailed;
 using check::Outcome;
-
-// The status of a run in which a check failed or was skipped.
-constexpr int kExitChecksFailed = 1;
 
 const Check* findCheck(std::string_view name) {
   for (const Check& check : check::allChecks()) {
@@ -93,6 +96,25 @@ std::vector<bool> chosenChecks(const std::vector<std::string>& patterns) {
   return chosen;
 }
 
+// Refuses a plug-in path at which no file can be opened at all, so that a run that could not
+// check anything is not reported as one whose checks failed.
+void requireOpenable(const std::string& path) {
+  const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  std::string reason;
+  if (!std::filesystem::exists(status)) {
+    reason = "no such file";
+  } else if (std::filesystem::is_directory(status)) {
+    reason = "it is a directory";
+  } else if (!std::ifstream(file, std::ios::binary)) {
+    reason = "it cannot be read";
+  } else {
+    return;
+  }
+  throw Error(fmt::format("cannot open the plug-in {}: {}", pluginsdk::quoted(path), reason));
+}
+
 // The checks of a run in this process, and the one running: when the plug-in ends the process
 // during a check, the exit report finishes the run's report before the process ends.
 struct InProcessRun {
@@ -125,8 +147,13 @@ void reportInProcessExit(const char* message) {
           {checks[i].name, check::Status::Skipped, fmt::format("the run ended in {}", ending), 0});
     }
   }
-  run.report.finish();
-  endProcess(kExitChecksFailed);
+  try {
+    run.report.finish();
+  } catch (const Error& e) {
+    std::cerr << "scorewarp-sim: " << e.what() << '\n' << std::flush;
+    endProcess(kExitCannotStart);
+  }
+  endProcess(kExitFailed);
 }
 
 // While it lives, an end of the process by the plug-in is reported as the end of `run`.
@@ -159,8 +186,10 @@ Outcome runHere(InProcessRun& run, std::size_t index, const std::function<Outcom
 
 bool runChecks(const std::string& path, const CheckOptions& options, std::ostream& out) {
   const std::vector<bool> chosen = chosenChecks(options.only);
+  requireOpenable(path);
+  if (!options.junit.empty()) check::requireWritable(options.junit);
   const bool isolated = !options.inProcess && check::canIsolate();
-  check::Report report(out, {path, options.seed, options.strictness, options.json});
+  check::Report report(out, {path, options.seed, options.strictness, options.json, options.junit});
   InProcessRun run{report, chosen, nullptr, 0, {}};
   std::optional<ExitEndsRun> exitEndsRun;
   if (!isolated) exitEndsRun.emplace(run);

@@ -134,7 +134,7 @@ std::string checkUiInput(Subject& s) {
     requireKeysBound(s, when);
   }
   frames = ui.driver().frameCount() - frames;
-  return fmt::format("({} steps, {} frames, {} picks)", steps, frames, picks);
+  return fmt::format("{} steps, {} frames, {} picks", steps, frames, picks);
 }
 
 }  // namespace sim::check

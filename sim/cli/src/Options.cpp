@@ -30,6 +30,7 @@ enum LongOnly : int {
   kList,
   kOnly,
   kJson,
+  kJunit,
   kScreenshot,
   kWindow
 };
@@ -49,6 +50,7 @@ const option kLongOptions[] = {{"command", required_argument, nullptr, 'c'},
                                {"list", no_argument, nullptr, kList},
                                {"only", required_argument, nullptr, kOnly},
                                {"json", no_argument, nullptr, kJson},
+                               {"junit", required_argument, nullptr, kJunit},
                                {nullptr, 0, nullptr, 0}};
 
 // The leading ':' makes a missing argument answer ':' rather than '?'.
@@ -202,6 +204,10 @@ bool takeCheckOption(CheckOptions& options, int code, const char* arg) {
     case kJson:
       options.json = true;
       return true;
+    case kJunit:
+      if (*arg == '\0') throw OptionError("invalid argument '' for '--junit': a file is expected");
+      options.junit = arg;
+      return true;
   }
   return false;
 }
@@ -239,7 +245,8 @@ void refuseMismatches(const CommandLineOptions& options, bool checkOption) {
   }
   if (checkOption && !options.check) {
     throw OptionError(
-        "--in-process, --strictness, --seed, --timeout-ms, --only and --json go with --check");
+        "--in-process, --strictness, --seed, --timeout-ms, --only, --json and --junit go with "
+        "--check");
   }
 }
 
@@ -281,6 +288,8 @@ Options:
       --only=NAME,... with --check: run only these checks (globs like 'ui-*' too; the checks
                       they need run first, unreported)
       --json          with --check: one JSON object instead of the lines
+      --junit=FILE    with --check: also write the report to FILE as JUnit XML, whole once
+                      the run is over (or not at all)
       --list          print the checks' names and what each looks for, and exit
       --screenshot=FILE  after the lines ran, draw a frame of the host's view (arena,
                       settings window, the plug-in's window, console) and write it to FILE
@@ -308,7 +317,8 @@ could not be loaded, a script could not be read, the options are wrong, --window
 display, or this build has no view, 3 the plug-in crashed the process, 4 standard output or
 error could not be written. At the prompt a failed line has been seen by the one who typed
 it: the session ends with 0, or 2 when a plug-in failed to load. With --check: 0 every check
-passed, 1 a check failed or was skipped, 2 the options are wrong.
+passed, 1 a check failed or was skipped, 2 the options are wrong, no file can be opened at
+PLUGIN, or the JUnit file cannot be written.
 )TEXT";
 }
 

@@ -72,6 +72,12 @@ void leaveCall() {
   depth.store(depth.load(std::memory_order_relaxed) - 1, std::memory_order_release);
 }
 
+std::string_view runningCall() {
+  const int level = std::min(depth.load(std::memory_order_acquire), kLevels);
+  return level > 0 ? std::string_view(running[level - 1].call, running[level - 1].size)
+                   : std::string_view();
+}
+
 bool inPluginCode() { return pluginThread || depth.load(std::memory_order_acquire) > 0; }
 
 void markPluginThread() { pluginThread = true; }

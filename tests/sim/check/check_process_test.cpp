@@ -278,7 +278,7 @@ TEST(CheckProcess, AChildThatClosesItsPipeAndHangsFailsAtItsDeadlineAndLeavesNot
   ASSERT_NE(run.status, -1) << "the run hung:\n" << run.out;
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
-            "check commands: FAILED: timed out after 300 ms\n"
+            "check commands: FAILED: timed out after 300 ms in command hostile\n"
             "0 passed, 1 failed (strictness 5, seed 1)\n");
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
@@ -332,6 +332,60 @@ TEST(CheckProcess, APluginThatEndsTheProcessInAnInProcessCheckFailsItWithTheRepo
       EXPECT_NE(run.out.find(" failed"), std::string::npos) << "no summary:\n" << run.out;
     }
   }
+}
+
+TEST(CheckProcess, ACrashOrATimeoutNamesThePluginCallTheCheckWasIn) {
+  const struct Case {
+    const char* hostile;
+    const char* only;
+    const char* line;
+  } cases[] = {
+      {"segv@onLoad", "load",
+       "check load: FAILED: crashed in onLoad: SIGSEGV (Segmentation fault)\n"},
+      {"abort@command", "commands",
+       "check commands: FAILED: crashed in command hostile: SIGABRT (Aborted)\n"},
+      {"segv@getPlugin", "single-instance",
+       "check single-instance: FAILED: crashed in getPlugin: SIGSEGV (Segmentation fault)\n"},
+      {"hang@onLoad", "load", "check load: FAILED: timed out after 300 ms in onLoad\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hostile);
+    const SimRun run = runSim({"--check", "--timeout-ms=300", "--strictness=1",
+                               std::string("--only=") + c.only, HOSTILE_PLUGIN},
+                              c.hostile);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+  }
+}
+
+TEST(CheckProcess, AFileThatCannotBeOpenedCouldNotBeCheckedWhileABrokenLibraryFailsItsCheck) {
+  const std::string notALibrary = FIXTURE_DIR "/not-a-library.so";
+  std::ofstream(notALibrary) << "not a library\n";
+  const struct Case {
+    std::string plugin;
+    int status;
+    const char* out;  // held by standard output
+    const char* err;  // held by standard error
+  } cases[] = {
+      {FIXTURE_DIR "/nosuch.so", 2, "",
+       "cannot open the plug-in \"" FIXTURE_DIR "/nosuch.so\": no such file\n"},
+      {FIXTURE_DIR, 2, "", "\": it is a directory\n"},
+      {notALibrary, 1, R"("name": "opens", "status": "failed", "reason": "not a loadable library)",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plugin);
+    const SimRun run = runSim({"--check", "--json", c.plugin}, "");
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    if (c.status == 2) {
+      EXPECT_EQ(run.out, "") << "a report of checks that never ran";
+    } else {
+      EXPECT_TRUE(JsonText::valid(run.out)) << run.out;
+    }
+  }
+  unlink(notALibrary.c_str());
 }
 
 TEST(CheckProcess, ManyStarsInAPatternAreMatchedAtOnce) {

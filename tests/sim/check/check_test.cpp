@@ -80,18 +80,20 @@ TEST(Check, FailsTheCheckThatMeetsAFaultNamingItAndStillRunsTheOthers) {
   }
 }
 
-TEST(Check, JsonReportHoldsThePluginSeedStrictnessEachCheckAndTheSummary) {
+TEST(Check, JsonReportHoldsItsFormatTheVersionThePluginSeedStrictnessEachCheckAndTheSummary) {
   bool passed = false;
   sim::CheckOptions options = withEffort(3, 7);
-  options.only = {"record", "load"};
+  options.only = {"opens", "record", "load"};
   options.json = true;
   const std::string out = checked(PLUGIN_WRONG_REVISION, options, passed);
   EXPECT_FALSE(passed);
   for (const char* part :
-       {"{\"plugin\": \"" PLUGIN_WRONG_REVISION "\", \"seed\": 7, \"strictness\": 3, \"checks\": [",
+       {"{\"format\": 2, \"tool\": \"scorewarp-sim\", \"version\": \"" SCOREWARP_VERSION
+        "\", \"plugin\": \"" PLUGIN_WRONG_REVISION "\", \"seed\": 7, \"strictness\": 3, \"checks\": [",
+        "{\"name\": \"opens\", \"status\": \"ok\", \"note\": \"\", \"ms\": ",
         "{\"name\": \"record\", \"status\": \"failed\", \"reason\": \"built for host revision",
         "{\"name\": \"load\", \"status\": \"skipped\", \"reason\": \"record failed\", \"ms\": 0}",
-        "\"summary\": {\"passed\": 0, \"failed\": 1, \"skipped\": 1, \"ok\": false}}\n"}) {
+        "\"summary\": {\"passed\": 1, \"failed\": 1, \"skipped\": 1, \"ok\": false}}\n"}) {
     EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
   }
 }

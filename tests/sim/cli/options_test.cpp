@@ -94,6 +94,10 @@ TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
       {{"a.so", "b.so"}, "extra operand 'b.so': one PLUGIN at most"},
       {{"--check", "-c", "echo"}, "--check takes no -c, -f or --trace"},
       {{"--check", "--trace"}, "--check takes no -c, -f or --trace"},
+      {{"--check", "--junit="}, "invalid argument '' for '--junit': a file is expected"},
+      {{"--junit=r.xml"},
+       "--in-process, --strictness, --seed, --timeout-ms, --only, --json and --junit go with "
+       "--check"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -104,6 +108,14 @@ TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
       EXPECT_EQ(e.what(), c.message) << "the refusal names the wrong fault";
     }
   }
+}
+
+TEST(CommandLineOptions, JunitNamesTheFileTheCheckReportIsWrittenTo) {
+  for (const Args& args : {Args{"--check", "--junit=r.xml"}, Args{"--junit", "r.xml", "--check"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    EXPECT_EQ(parseCommandLine(args).checkOptions.junit, "r.xml");
+  }
+  EXPECT_EQ(parseCommandLine({"--check"}).checkOptions.junit, "") << "a JUnit file by default";
 }
 
 TEST(CommandLineOptions, AreReadAfreshOnEachParse) {

@@ -25,6 +25,8 @@ struct CheckOptions {
   std::vector<std::string> only;
   // One JSON object on `out` instead of the lines.
   bool json = false;
+  // Where to write the report as JUnit XML too, whole once the run is over; empty for nowhere.
+  std::string junit;
   // Called on each simulated host the checks make, before the plug-in loads: the command line
   // attaches the view there, so that its commands are among the lines the checks run.
   std::function<void(Simulator&)> attach;
@@ -39,7 +41,10 @@ struct CheckOptions {
 // this process have standard output set aside (to standard error) while they run; if the
 // plug-in ends the process in one, that check fails, the rest are skipped, the report is
 // finished and the process ends with status 1. True when every chosen check ran and passed.
-// Throws Error when `only` names no check.
+// Throws Error, before any check runs, when `only` names no check, when no file can be opened at
+// `path` (none is there, or it is a directory or cannot be read: a library that opens but fails
+// a check is a failed check instead), or when the JUnit file cannot be written; and after the
+// report, when writing the JUnit file failed (nothing is left of it then).
 bool runChecks(const std::string& path, const CheckOptions& options, std::ostream& out);
 
 // Prints each check's name and one-line description, in the order they run.

@@ -19,6 +19,8 @@ void setCrashLocation(std::string_view location);
 // call into the plug-in.
 void enterCall(std::string_view call);
 void leaveCall();
+// The innermost plug-in call running now, empty when none; safe in a signal handler.
+std::string_view runningCall();
 
 // What to do first when a crash is reported: write out what the program still holds in its
 // output buffers (standard output is written in blocks), so that the console lines before the

@@ -1,0 +1,176 @@
+#include "JUnit.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/Error.h"
+#include "pluginsdk/TracingBackend.h"
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+#ifndef SCOREWARP_VERSION
+#error "SCOREWARP_VERSION must be defined by the build (the version of the CMake project)"
+#endif
+
+namespace sim::check {
+
+namespace {
+
+// `text` as XML character data or an attribute value: the markup characters as entities, and
+// each byte that begins no UTF-8 character, or one XML does not allow, as the character
+// reference of the byte's value. Control characters are expected escaped already.
+std::string xmlText(std::string_view text) {
+  std::string xml;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const std::size_t length = utf8Length(text, at);
+    // U+FFFE and U+FFFF are no XML characters.
+    const bool allowed = length != 3 || text.substr(at, 2) != "\xef\xbf" ||
+                         static_cast<unsigned char>(text[at + 2]) < 0xbe;
+    if (length > 1 && allowed) {
+      xml.append(text.substr(at, length));
+      at += length;
+      continue;
+    }
+    switch (text[at]) {
+      case '&':
+        xml += "&amp;";
+        break;
+      case '<':
+        xml += "&lt;";
+        break;
+      case '>':
+        xml += "&gt;";
+        break;
+      case '"':
+        xml += "&quot;";
+        break;
+      default:
+        if (byte >= 0x20 && byte < 0x7f) {
+          xml += text[at];
+        } else if (byte >= 0x80) {
+          xml += fmt::format("&#x{:x};", byte);
+        } else {
+          // A control character XML 1.0 has no reference for: written as the console does.
+          xml += pluginsdk::escaped(text.substr(at, 1));
+        }
+    }
+    ++at;
+  }
+  return xml;
+}
+
+std::string seconds(long long ms) { return fmt::format("{}.{:03}", ms / 1000, ms % 1000); }
+
+std::string testCase(const Result& r) {
+  std::string xml =
+      fmt::format(R"(    <testcase name="{}" classname="scorewarp-sim.check" time="{}")",
+                  xmlText(r.name), seconds(r.ms));
+  const std::string text = xmlText(r.reason);
+  switch (r.status) {
+    case Status::Ok:
+      if (text.empty()) return xml + "/>\n";
+      return xml + fmt::format(">\n      <system-out>{}</system-out>\n    </testcase>\n", text);
+    case Status::Failed:
+      return xml + fmt::format(">\n      <failure message=\"{}\">{}</failure>\n    </testcase>\n",
+                               text, text);
+    case Status::Skipped:
+      return xml + fmt::format(">\n      <skipped message=\"{}\"/>\n    </testcase>\n", text);
+  }
+  return xml + "/>\n";
+}
+
+std::filesystem::path pathOf(const std::string& path) {
+  return std::u8string(path.begin(), path.end());
+}
+
+std::string temporaryBeside(const std::string& path) {
+#ifdef _WIN32
+  const int process = _getpid();
+#else
+  const int process = static_cast<int>(getpid());
+#endif
+  return fmt::format("{}.{}.tmp", path, process);
+}
+
+[[noreturn]] void refuse(const std::string& path, std::string_view reason) {
+  throw Error(fmt::format("cannot write the JUnit report {}: {}", pluginsdk::quoted(path), reason));
+}
+
+// Writes `text` as the file `file` (the report at `path`); removes what it made on a failure.
+void writeFile(const std::string& path, const std::string& file, std::string_view text) {
+  errno = 0;
+  std::ofstream stream(pathOf(file), std::ios::binary | std::ios::trunc);
+  if (stream) stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (stream) stream.close();
+  if (!stream) {
+    const int error = errno != 0 ? errno : EIO;
+    std::error_code ignored;
+    std::filesystem::remove(pathOf(file), ignored);
+    refuse(path, std::strerror(error));
+  }
+}
+
+}  // namespace
+
+std::string junitXml(const Report::Header& header, const std::vector<Result>& results) {
+  int failures = 0;
+  int skipped = 0;
+  long long ms = 0;
+  std::string cases;
+  for (const Result& r : results) {
+    failures += r.status == Status::Failed ? 1 : 0;
+    skipped += r.status == Status::Skipped ? 1 : 0;
+    ms += r.ms;
+    cases += testCase(r);
+  }
+  const std::string suite = fmt::format(
+      R"(name="scorewarp-sim --check" tests="{}" failures="{}" errors="0" skipped="{}" time="{}")",
+      results.size(), failures, skipped, seconds(ms));
+  return fmt::format(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<testsuites {}>\n"
+      "  <testsuite {}>\n"
+      "    <properties>\n"
+      "      <property name=\"strictness\" value=\"{}\"/>\n"
+      "      <property name=\"seed\" value=\"{}\"/>\n"
+      "      <property name=\"plugin\" value=\"{}\"/>\n"
+      "      <property name=\"version\" value=\"{}\"/>\n"
+      "    </properties>\n"
+      "{}"
+      "  </testsuite>\n"
+      "</testsuites>\n",
+      suite, suite, header.strictness, header.seed, xmlText(pluginsdk::escaped(header.plugin)),
+      SCOREWARP_VERSION, cases);
+}
+
+void requireWritable(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(pathOf(path), ec)) refuse(path, "it is a directory");
+  const std::string probe = temporaryBeside(path);
+  writeFile(path, probe, "");
+  std::filesystem::remove(pathOf(probe), ec);
+}
+
+void writeWhole(const std::string& path, std::string_view text) {
+  const std::string temporary = temporaryBeside(path);
+  writeFile(path, temporary, text);
+  std::error_code ec;
+  std::filesystem::rename(pathOf(temporary), pathOf(path), ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(pathOf(temporary), ignored);
+    refuse(path, ec.message());
+  }
+}
+
+}  // namespace sim::check
