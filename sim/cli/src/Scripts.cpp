@@ -37,8 +37,9 @@ std::unique_ptr<Script> openScript(const std::string& path) {
 #if defined(_WIN32)
   auto file = std::make_unique<std::filebuf>();
   errno = 0;
-  if (file->open(path, std::ios::in) == nullptr)
+  if (file->open(path, std::ios::in) == nullptr) {
     throw InputError(path, errno != 0 ? errno : ENOENT);
+  }
   script->buffer = std::move(file);
 #else
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
