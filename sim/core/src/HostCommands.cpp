@@ -64,7 +64,7 @@ Vector vector(const Args& args, std::size_t first) {
 }
 
 void requireKey(const std::string& key) {
-  if (!isKeyName(key)) throw Error(fmt::format("{} is not a key name", pluginsdk::quoted(key)));
+  if (!isKeyName(key)) throw Error(notAKeyName(key));
 }
 
 // What `help` says of a variable: its value, description and the values it takes.
