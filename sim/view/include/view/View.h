@@ -22,7 +22,7 @@ class View : public Attachment {
   // Draws one frame with the view (carrying out queued UI actions, as `frame` does) and writes
   // it to `path` as an opaque RGB PNG, the same bytes for the same input on one machine. Needs
   // no display. Throws sim::Error, before drawing, when the file cannot be written or the live
-  // window is open. The file is replaced whole or not at all (see writeScreenshotFile).
+  // window is open. The file is replaced whole or not at all (see writePng).
   virtual void screenshot(const std::string& path) = 0;
 
   // Opens a live window on the display and runs the host in it, in real time, until the
