@@ -5,8 +5,6 @@
 #include <string_view>
 
 #include "pluginsdk/Backend.h"
-#include "text/Escape.h"
-#include "text/FloatText.h"
 
 namespace pluginsdk {
 
@@ -77,10 +75,5 @@ class PLUGINSDK_API TracingBackend : public Backend {
   std::function<void(std::string_view)> sink_;
   Options options_;
 };
-
-// The text helpers under the names the hosts' code has used so far; they live in text/.
-using text::escaped;
-using text::quoted;
-using text::vectorText;
 
 }  // namespace pluginsdk

@@ -6,6 +6,7 @@
 #include "CheckList.h"
 #include "core/Keys.h"
 #include "core/LineParser.h"
+#include "text/Escape.h"
 
 namespace sim::check {
 
@@ -55,8 +56,8 @@ std::string checkConsoleLines(Subject& s) {
     }
     simulator.runLine(line);
     const int held = simulator.backend().liveReferences();
-    require(held == 0, fmt::format("line {} ({}) left {} handle(s) held", number,
-                                   pluginsdk::quoted(line), held));
+    require(held == 0,
+            fmt::format("line {} ({}) left {} handle(s) held", number, text::quoted(line), held));
   }
   return fmt::format("{} lines", lines);
 }

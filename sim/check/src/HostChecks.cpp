@@ -9,7 +9,7 @@
 #include "CheckList.h"
 #include "core/Keys.h"
 #include "core/LineParser.h"
-#include "pluginsdk/TracingBackend.h"
+#include "text/Escape.h"
 
 namespace sim::check {
 
@@ -74,7 +74,7 @@ std::string checkCommands(Subject& s) {
   simulator.game().mode = Mode::Freeplay;
   const std::vector<std::string> commands = simulator.pluginCommands();
   for (const std::string& name : commands) {
-    const std::string what = pluginsdk::quoted(name);
+    const std::string what = text::quoted(name);
     hostStep(s, what, name, [&] { return simulator.runLine(quoteWord(name)); });
   }
   return commands.empty() ? "no commands" : std::string();
@@ -94,7 +94,7 @@ std::string checkVariables(Subject& s) {
             fmt::format("{} has its minimum above its maximum", name));
     requireWithinBounds(*variable, "at registration");
     for (const std::string& value : valuesFor(s, definition)) {
-      const std::string what = fmt::format("setting {} to {}", name, pluginsdk::quoted(value));
+      const std::string what = fmt::format("setting {} to {}", name, text::quoted(value));
       hostStep(s, what, what, [&] { return simulator.runLine(name + " " + quoteWord(value)); });
       // A callback may have unregistered or reloaded: look the variable up again.
       const Console::Variable* now = simulator.console().findVariable(name);

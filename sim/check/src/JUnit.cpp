@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "core/Error.h"
-#include "pluginsdk/TracingBackend.h"
+#include "text/Escape.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -61,7 +61,7 @@ std::string xmlText(std::string_view text) {
           xml += fmt::format("&#x{:x};", byte);
         } else {
           // A control character XML 1.0 has no reference for: written as the console does.
-          xml += pluginsdk::escaped(text.substr(at, 1));
+          xml += text::escaped(text.substr(at, 1));
         }
     }
     ++at;
@@ -103,7 +103,7 @@ std::string temporaryBeside(const std::string& path) {
 }
 
 [[noreturn]] void refuse(const std::string& path, std::string_view reason) {
-  throw Error(fmt::format("cannot write the JUnit report {}: {}", pluginsdk::quoted(path), reason));
+  throw Error(fmt::format("cannot write the JUnit report {}: {}", text::quoted(path), reason));
 }
 
 // Writes `text` as the file `file` (the report at `path`); removes what it made on a failure.
@@ -149,7 +149,7 @@ std::string junitXml(const Report::Header& header, const std::vector<Result>& re
       "{}"
       "  </testsuite>\n"
       "</testsuites>\n",
-      suite, suite, header.strictness, header.seed, xmlText(pluginsdk::escaped(header.plugin)),
+      suite, suite, header.strictness, header.seed, xmlText(text::escaped(header.plugin)),
       SCOREWARP_VERSION, cases);
 }
 

@@ -6,7 +6,7 @@
 
 #include "CheckList.h"
 #include "core/PluginCall.h"
-#include "pluginsdk/TracingBackend.h"
+#include "text/Escape.h"
 
 namespace sim::check {
 
@@ -29,7 +29,7 @@ void requireShowable(std::string_view call, const std::string& name) {
   const bool oneLine = std::none_of(name.begin(), name.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
   });
-  require(oneLine, fmt::format("{} {} holds a control character", call, pluginsdk::quoted(name)));
+  require(oneLine, fmt::format("{} {} holds a control character", call, text::quoted(name)));
 }
 
 }  // namespace

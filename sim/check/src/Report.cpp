@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "JUnit.h"
-#include "pluginsdk/TracingBackend.h"
+#include "text/Escape.h"
 
 #ifndef SCOREWARP_VERSION
 #error "SCOREWARP_VERSION must be defined by the build (the version of the CMake project)"
@@ -87,7 +87,7 @@ std::string jsonString(std::string_view text) {
 void Report::add(Result result) {
   // The reason may quote the plug-in's texts: written out as the console writes them, no line
   // break or control character of theirs can start a line that reads as another check's.
-  result.reason = pluginsdk::escaped(result.reason);
+  result.reason = text::escaped(result.reason);
   if (!header_.json) {
     // Each line is written whole once its check is over, after anything the plug-in printed.
     std::string line = fmt::format("check {}: ", result.name);

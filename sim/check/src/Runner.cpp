@@ -17,7 +17,7 @@
 #include "check/Checks.h"
 #include "core/CrashReport.h"
 #include "core/ExitStatus.h"
-#include "pluginsdk/TracingBackend.h"
+#include "text/Escape.h"
 
 namespace sim {
 
@@ -89,8 +89,7 @@ std::vector<bool> chosenChecks(const std::vector<std::string>& patterns) {
       if (check::globMatches(pattern, checks[i].name)) chosen[i] = any = true;
     }
     if (!any) {
-      throw Error(
-          fmt::format("no check matches {} (--list names them)", pluginsdk::quoted(pattern)));
+      throw Error(fmt::format("no check matches {} (--list names them)", text::quoted(pattern)));
     }
   }
   return chosen;
@@ -112,7 +111,7 @@ void requireOpenable(const std::string& path) {
   } else {
     return;
   }
-  throw Error(fmt::format("cannot open the plug-in {}: {}", pluginsdk::quoted(path), reason));
+  throw Error(fmt::format("cannot open the plug-in {}: {}", text::quoted(path), reason));
 }
 
 // The checks of a run in this process, and the one running: when the plug-in ends the process

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "pluginsdk/TracingBackend.h"
+#include "text/Escape.h"
 
 #ifndef SCOREWARP_VERSION
 #error "SCOREWARP_VERSION must be defined by the build (the version of the CMake project)"
@@ -78,7 +78,7 @@ std::string refusal(int answer, std::string_view arg) {
     }
     return "option '" + name + "' requires an argument";
   }
-  const std::string shortName = pluginsdk::escaped(std::string(1, static_cast<char>(optopt)));
+  const std::string shortName = text::escaped(std::string(1, static_cast<char>(optopt)));
   if (answer == ':') return "option requires an argument -- '" + shortName + "'";
   if (optopt != 0) return "invalid option -- '" + shortName + "'";
   const std::string_view name = arg.substr(2, arg.find('=') - 2);
@@ -91,7 +91,7 @@ std::string refusal(int answer, std::string_view arg) {
   if (std::count(possibilities.begin(), possibilities.end(), ' ') > 1) {
     return "option '--" + std::string(name) + "' is ambiguous; possibilities:" + possibilities;
   }
-  return "unrecognized option '" + pluginsdk::escaped(arg) + "'";
+  return "unrecognized option '" + text::escaped(arg) + "'";
 }
 
 // The number `text` gives option `name`, which takes `low` to `high`.
@@ -100,7 +100,7 @@ std::uint64_t number(const char* name, const char* text, std::uint64_t low, std:
   const char* end = text + std::strlen(text);
   const auto [at, error] = std::from_chars(text, end, value);
   if (error != std::errc() || at != end || *text == '\0' || value < low || value > high) {
-    throw OptionError("invalid argument '" + pluginsdk::escaped(text) + "' for '--" + name +
+    throw OptionError("invalid argument '" + text::escaped(text) + "' for '--" + name +
                       "': a whole number from " + std::to_string(low) + " to " +
                       std::to_string(high) + " is expected");
   }
@@ -112,7 +112,7 @@ void addNames(std::vector<std::string>& names, std::string_view list) {
   for (std::size_t start = 0; start <= list.size();) {
     const std::size_t comma = std::min(list.find(',', start), list.size());
     if (comma == start) {
-      throw OptionError("invalid argument '" + pluginsdk::escaped(list) +
+      throw OptionError("invalid argument '" + text::escaped(list) +
                         "' for '--only': a comma-separated list of check names or globs, with no "
                         "empty one, is expected");
     }
@@ -232,7 +232,7 @@ bool takeOptions(GetoptArguments& argv, CommandLineOptions& options) {
 void takeOperands(const GetoptArguments& argv, CommandLineOptions& options) {
   if (optind < argv.count()) options.pluginPath = argv[optind];
   if (optind + 1 < argv.count()) {
-    throw OptionError("extra operand '" + pluginsdk::escaped(argv[optind + 1]) +
+    throw OptionError("extra operand '" + text::escaped(argv[optind + 1]) +
                       "': one PLUGIN at most");
   }
 }

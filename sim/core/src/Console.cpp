@@ -13,7 +13,7 @@
 #include "core/Keys.h"
 #include "core/LineParser.h"
 #include "core/Suggest.h"
-#include "pluginsdk/TracingBackend.h"
+#include "text/Escape.h"
 
 namespace sim {
 
@@ -48,15 +48,15 @@ Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
 void Console::log(std::string_view line) { out_ << line << '\n'; }
 
-void Console::reply(std::string_view text) { out_ << "sim: " << pluginsdk::escaped(text) << '\n'; }
+void Console::reply(std::string_view text) { out_ << "sim: " << text::escaped(text) << '\n'; }
 
 void Console::error(std::string_view text) {
   failed_ = true;
   ++errors_;
   out_ << std::flush;
   err_ << "scorewarp-sim: ";
-  if (!location_.empty()) err_ << pluginsdk::escaped(location_) << ": ";
-  err_ << pluginsdk::escaped(text) << '\n' << std::flush;
+  if (!location_.empty()) err_ << text::escaped(location_) << ": ";
+  err_ << text::escaped(text) << '\n' << std::flush;
 }
 
 void Console::setLocation(std::string location) {
@@ -125,8 +125,8 @@ std::vector<const Console::Variable*> Console::variableList() const {
 void Console::setVariable(const std::string& name, std::string_view text) {
   Variable* variable = findVariable(name);
   if (variable == nullptr) {
-    throw Error(fmt::format("no variable {}{}", pluginsdk::quoted(name),
-                            didYouMean(name, namesOf(variables_))));
+    throw Error(
+        fmt::format("no variable {}{}", text::quoted(name), didYouMean(name, namesOf(variables_))));
   }
   setVariable(*variable, text);
 }
@@ -142,7 +142,7 @@ void Console::setVariable(Variable& found, std::string_view text) {
   }
   std::optional<float> number = parseNumber(text);
   if (!number) {
-    throw Error(fmt::format("{} takes a number, not {}", name, pluginsdk::quoted(text)));
+    throw Error(fmt::format("{} takes a number, not {}", name, text::quoted(text)));
   }
   const pluginsdk::CVarDefinition& d = variable->definition;
   float clamped = *number;
@@ -214,7 +214,7 @@ bool Console::runLine(std::string_view line) {
 void Console::execute(std::string_view line) {
   ParsedLine parsed = parseLine(line);
   if (!parsed.error.empty()) {
-    error(fmt::format("{} in {}", parsed.error, pluginsdk::quoted(line)));
+    error(fmt::format("{} in {}", parsed.error, text::quoted(line)));
     return;
   }
   execute(parsed.words);
@@ -262,7 +262,7 @@ void Console::run(const std::vector<std::string>& words) {
     std::vector<std::string_view> names = namesOf(commands_);
     std::vector<std::string_view> variableNames = namesOf(variables_);
     names.insert(names.end(), variableNames.begin(), variableNames.end());
-    throw Error(fmt::format("unknown command or variable {}{}", pluginsdk::quoted(name),
+    throw Error(fmt::format("unknown command or variable {}{}", text::quoted(name),
                             didYouMean(name, names)));
   }
 }

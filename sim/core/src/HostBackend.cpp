@@ -8,7 +8,7 @@
 #include "HandleTable.h"
 #include "core/PluginCall.h"
 #include "pluginsdk/CVarWrapper.h"
-#include "pluginsdk/TracingBackend.h"
+#include "text/Escape.h"
 
 namespace sim {
 
@@ -72,7 +72,7 @@ void HostBackend::log(const std::string& text) { console_.log(text); }
 bool HostBackend::refusedInTeardown(std::string_view call, std::string_view name) {
   if (!tornDown_) return false;
   console_.error(
-      fmt::format("{}: {} refused: the plug-in is being unloaded", call, pluginsdk::quoted(name)));
+      fmt::format("{}: {} refused: the plug-in is being unloaded", call, text::quoted(name)));
   return true;
 }
 
@@ -81,7 +81,7 @@ ObjectRef HostBackend::registerCvar(const pluginsdk::CVarDefinition& definition)
   Console::Variable* registered = console_.registerVariable(definition);
   if (registered == nullptr) {
     console_.error(fmt::format("registerCvar: the name {} is taken or not a name",
-                               pluginsdk::quoted(definition.name)));
+                               text::quoted(definition.name)));
     return {HandleKind::CVar, 0};
   }
   registeredVariables_.insert(definition.name);
@@ -102,7 +102,7 @@ void HostBackend::registerNotifier(const std::string& name, pluginsdk::NotifierH
     pluginCall(guarded->call, [&] { guarded->handler(std::move(args)); });
   };
   if (!console_.addCommand(name, description, std::move(run), owner_)) {
-    console_.error(fmt::format("registerNotifier: the name {} is taken", pluginsdk::quoted(name)));
+    console_.error(fmt::format("registerNotifier: the name {} is taken", text::quoted(name)));
   }
 }
 

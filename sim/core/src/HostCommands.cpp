@@ -12,6 +12,8 @@
 #include "core/LineParser.h"
 #include "core/PluginCall.h"
 #include "core/Simulator.h"
+#include "text/Escape.h"
+#include "text/FloatText.h"
 
 namespace sim {
 
@@ -46,7 +48,7 @@ namespace {
 
 float number(const std::string& text) {
   std::optional<float> value = parseNumber(text);
-  if (!value) throw Error(fmt::format("{} is not a number", pluginsdk::quoted(text)));
+  if (!value) throw Error(fmt::format("{} is not a number", text::quoted(text)));
   return *value;
 }
 
@@ -54,7 +56,7 @@ int integer(const std::string& text) {
   int value = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
-    throw Error(fmt::format("{} is not a whole number", pluginsdk::quoted(text)));
+    throw Error(fmt::format("{} is not a whole number", text::quoted(text)));
   }
   return value;
 }
@@ -86,29 +88,28 @@ std::string variableHelp(const Console::Variable& variable) {
 void addConsoleCommands(Simulator& simulator) {
   Console& console = simulator.console();
 
-  addHostCommand(
-      console, "help", "help [NAME]",
-      "lists the commands and variables, or tells what command or variable NAME does",
-      [&console](const Args& args) {
-        requireUsage(args.size() <= 1);
-        if (args.size() == 1) {
-          if (const Console::Command* command = console.findCommand(args[0])) {
-            console.reply(fmt::format("{} - {}", command->usage, command->description));
-          } else if (const Console::Variable* variable = console.findVariable(args[0])) {
-            console.reply(variableHelp(*variable));
-          } else {
-            throw Error(fmt::format("no command or variable {}", pluginsdk::quoted(args[0])));
-          }
-          return;
-        }
-        for (const auto& [name, command] : console.commands()) {
-          console.reply(fmt::format("{} - {}", command.usage, command.description));
-        }
-        for (const Console::Variable* variable : console.variableList()) {
-          console.reply(fmt::format("{} = {} - {}", variable->definition.name, variable->value,
-                                    variable->definition.description));
-        }
-      });
+  addHostCommand(console, "help", "help [NAME]",
+                 "lists the commands and variables, or tells what command or variable NAME does",
+                 [&console](const Args& args) {
+                   requireUsage(args.size() <= 1);
+                   if (args.size() == 1) {
+                     if (const Console::Command* command = console.findCommand(args[0])) {
+                       console.reply(fmt::format("{} - {}", command->usage, command->description));
+                     } else if (const Console::Variable* variable = console.findVariable(args[0])) {
+                       console.reply(variableHelp(*variable));
+                     } else {
+                       throw Error(fmt::format("no command or variable {}", text::quoted(args[0])));
+                     }
+                     return;
+                   }
+                   for (const auto& [name, command] : console.commands()) {
+                     console.reply(fmt::format("{} - {}", command.usage, command.description));
+                   }
+                   for (const Console::Variable* variable : console.variableList()) {
+                     console.reply(fmt::format("{} = {} - {}", variable->definition.name,
+                                               variable->value, variable->definition.description));
+                   }
+                 });
 
   addHostCommand(console, "echo", "echo TEXT...", "prints its words", [&console](const Args& args) {
     std::string text;
@@ -122,7 +123,7 @@ void addConsoleCommands(Simulator& simulator) {
         requireUsage(args.size() == 3);
         Console::Variable* variable = console.findVariable(args[0]);
         if (variable == nullptr) {
-          throw Error(fmt::format("no variable {}", pluginsdk::quoted(args[0])));
+          throw Error(fmt::format("no variable {}", text::quoted(args[0])));
         }
         bool isA = variable->value == args[1];
         if (variable->numeric()) {
@@ -174,7 +175,7 @@ void addBindCommands(Console& console) {
       console, "binds", "binds", "lists the binds, sorted by key", [&console](const Args& args) {
         requireUsage(args.empty());
         for (const auto& [key, line] : console.binds()) {
-          console.reply(fmt::format("bind {} {}", pluginsdk::quoted(key), pluginsdk::quoted(line)));
+          console.reply(fmt::format("bind {} {}", text::quoted(key), text::quoted(line)));
         }
       });
 
@@ -237,7 +238,7 @@ void addUiCommands(Simulator& simulator) {
         PluginWindow* window = simulator.loaded() ? simulator.library()->window() : nullptr;
         if (window == nullptr ||
             pluginCall("menuKey", [window] { return window->menuKey(); }) != args[0]) {
-          throw Error(fmt::format("no menu {}", pluginsdk::quoted(args[0])));
+          throw Error(fmt::format("no menu {}", text::quoted(args[0])));
         }
         frames.toggleWindow(*window);
         console.reply(
@@ -352,18 +353,18 @@ void addGameCommands(Console& console, Game& game) {
                    game.setGoalLocation(integer(args[0]), vector(args, 1));
                  });
 
-  addHostCommand(console, "sim_state", "sim_state", "prints game ball 0's location and velocity",
-                 [&console, &game](const Args& args) {
-                   requireUsage(args.empty());
-                   if (game.balls.empty()) {
-                     console.reply("ball none");
-                     return;
-                   }
-                   const Actor& ball = game.balls.front();
-                   console.reply(fmt::format("ball location {} velocity {}",
-                                             pluginsdk::vectorText(ball.location),
-                                             pluginsdk::vectorText(ball.velocity)));
-                 });
+  addHostCommand(
+      console, "sim_state", "sim_state", "prints game ball 0's location and velocity",
+      [&console, &game](const Args& args) {
+        requireUsage(args.empty());
+        if (game.balls.empty()) {
+          console.reply("ball none");
+          return;
+        }
+        const Actor& ball = game.balls.front();
+        console.reply(fmt::format("ball location {} velocity {}", text::vectorText(ball.location),
+                                  text::vectorText(ball.velocity)));
+      });
 
   addHostCommand(console, "sim_run", "sim_run SECONDS", "runs the physics; stops at a goal",
                  [&console, &game](const Args& args) {

@@ -9,6 +9,7 @@
 #include "HostCommands.h"
 #include "core/PluginCall.h"
 #include "core/PluginThreads.h"
+#include "text/Escape.h"
 
 namespace sim {
 
@@ -99,8 +100,8 @@ bool Simulator::unload() {
     console_.err() << fmt::format(
         "scorewarp-sim: warning: plug-in \"{}\" left {} thread(s) running ({}); its library "
         "stays in memory\n",
-        pluginsdk::escaped(path), threads.size(),
-        pluginsdk::escaped(fmt::format("{}", fmt::join(threads, ", "))));
+        text::escaped(path), threads.size(),
+        text::escaped(fmt::format("{}", fmt::join(threads, ", "))));
   }
   try {
     library_->close(!threads.empty());
@@ -116,12 +117,12 @@ bool Simulator::unload() {
   if (lastUnload_.handlesHeld > 0) {
     console_.err() << fmt::format(
         "scorewarp-sim: warning: plug-in \"{}\" left {} handle(s) unreleased\n",
-        pluginsdk::escaped(path), lastUnload_.handlesHeld);
+        text::escaped(path), lastUnload_.handlesHeld);
   }
   if (lastUnload_.holdsConsoleOrGame) {
     console_.err() << fmt::format(
         "scorewarp-sim: warning: plug-in \"{}\" still holds the console or game after unload\n",
-        pluginsdk::escaped(path));
+        text::escaped(path));
   }
   consoleWrapper_.reset();
   gameWrapper_.reset();

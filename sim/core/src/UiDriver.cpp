@@ -5,6 +5,7 @@
 // the navigation target before a frame, and reads back the rectangle that Dear ImGui records
 // for the navigation target when the widget is submitted. The pointer then goes there.
 #include "core/UiDriver.h"
+#include "text/Escape.h"
 
 #include <imgui_internal.h>
 
@@ -24,8 +25,6 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr int kReachFrames = 64;
 // Upper bound on the rows of one selector, against a runaway estimate.
 constexpr int kMaxRows = 4096;
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The row list of the selector `comboId`, if it is open.
 ImGuiWindow* openRowList(ImGuiContext& g, ImGuiID comboId) {
@@ -188,9 +187,10 @@ std::string UiDriver::perform(const Action& action, const Draw& draw) {
 
 std::string UiDriver::clickWidget(const std::string& label, const Draw& draw) {
   const ImGuiID id = findInWindows(label, draw);
-  if (id == 0) return "no widget labelled " + quoted(label);
-  if (!pointAt(id, draw)) return "cannot reach the widget labelled " + quoted(label);
-  if (!pressAndRelease(id, draw)) return "the widget labelled " + quoted(label) + " took no click";
+  if (id == 0) return "no widget labelled " + text::quoted(label);
+  if (!pointAt(id, draw)) return "cannot reach the widget labelled " + text::quoted(label);
+  if (!pressAndRelease(id, draw))
+    return "the widget labelled " + text::quoted(label) + " took no click";
   return {};
 }
 
@@ -198,25 +198,26 @@ std::string UiDriver::selectRow(const std::string& label, const std::string& row
                                 const Draw& draw) {
   ImGuiContext& g = *context_;
   const ImGuiID comboId = findInWindows(label, draw);
-  if (comboId == 0) return "no selector labelled " + quoted(label);
+  if (comboId == 0) return "no selector labelled " + text::quoted(label);
   ImGuiWindow* comboWindow = g.NavWindow;
   if (!pointAt(comboId, draw) || !pressAndRelease(comboId, draw)) {
-    return "cannot reach the selector labelled " + quoted(label);
+    return "cannot reach the selector labelled " + text::quoted(label);
   }
   ImGuiWindow* list = openRowList(g, comboId);
-  if (list == nullptr) return "the widget labelled " + quoted(label) + " is not a selector";
+  if (list == nullptr) return "the widget labelled " + text::quoted(label) + " is not a selector";
 
   for (int index = 0; index < rowCount(list) && openRowList(g, comboId) == list; ++index) {
     const ImGuiID id = rowId(list, index, row);
     if (!locate(list, id, draw)) continue;
     if (!pointAt(id, draw) || !pressAndRelease(id, draw)) {
-      return "cannot reach the row " + quoted(row) + " of the selector " + quoted(label);
+      return "cannot reach the row " + text::quoted(row) + " of the selector " +
+             text::quoted(label);
     }
     return {};
   }
   // Close the row list again, as a click next to it would.
   ImGui::FocusWindow(comboWindow);
-  return "the selector " + quoted(label) + " has no row " + quoted(row);
+  return "the selector " + text::quoted(label) + " has no row " + text::quoted(row);
 }
 
 std::string UiDriver::closeWindow(const std::string& title, const Draw& draw) {
@@ -225,12 +226,13 @@ std::string UiDriver::closeWindow(const std::string& title, const Draw& draw) {
     runFrame(draw, kFrameTime);
     window = ImGui::FindWindowByName(title.c_str());
   }
-  if (window == nullptr || !window->Active) return "no window titled " + quoted(title);
+  if (window == nullptr || !window->Active) return "no window titled " + text::quoted(title);
   // Begin submits the close button in the window's own scope, under this fixed label.
   const ImGuiID id = ImHashStr("#CLOSE", 0, window->ID);
-  if (!locate(window, id, draw)) return "the window " + quoted(title) + " has no close button";
+  if (!locate(window, id, draw))
+    return "the window " + text::quoted(title) + " has no close button";
   if (!pointAt(id, draw) || !pressAndRelease(id, draw)) {
-    return "cannot reach the close button of the window " + quoted(title);
+    return "cannot reach the close button of the window " + text::quoted(title);
   }
   return {};
 }

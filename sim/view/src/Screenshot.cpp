@@ -16,7 +16,7 @@
 #include "core/DynamicLibrary.h"
 #include "core/Error.h"
 #include "core/Platform.h"
-#include "pluginsdk/TracingBackend.h"
+#include "text/Escape.h"
 
 namespace sim {
 
@@ -76,7 +76,7 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void cannotWrite(const std::string& path, int error) {
-  throw Error(fmt::format("cannot write {}: {}", pluginsdk::quoted(path), std::strerror(error)));
+  throw Error(fmt::format("cannot write {}: {}", text::quoted(path), std::strerror(error)));
 }
 
 // The file the bytes end in: `path`, or the one a symbolic link at `path` names.

@@ -57,7 +57,7 @@ class Console {
   // A console line exactly as given, alone on its line: the plug-in's log lines are verbatim.
   void log(std::string_view line);
   // A reply of the host: `sim: ` and the text, its control characters escaped
-  // (pluginsdk::escaped) so that a value can never print as a line of its own.
+  // (text::escaped) so that a value can never print as a line of its own.
   void reply(std::string_view text);
   // An error message on the error stream, escaped as a reply is (a NUL never cuts it short);
   // the line being run counts as failed. Called by the
