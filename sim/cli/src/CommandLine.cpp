@@ -21,11 +21,11 @@ namespace {
 
 using Scripts = std::vector<std::unique_ptr<Script>>;
 
-// The plug-in the options name, else the library (ScorewarpPlugin.so, or .dll) in the directory
-// of the running executable.
+// The plug-in the options name, else the library (ScorewarpPlugin.so, or .dll) shipped with the
+// running executable: beside it in the build tree, in the installed tree's library folder.
 std::string pluginPath(const CommandLineOptions& options) {
   if (!options.pluginPath.empty()) return options.pluginPath;
-  return besideExecutable(SCOREWARP_PLUGIN_FILE_NAME);
+  return shippedFile(SCOREWARP_PLUGIN_FILE_NAME);
 }
 
 // ---- What is answered without a host: wrong options, the texts, the checks

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,6 @@
 #include <io.h>
 #include <stdio.h>
 #include <windows.h>
-
-#include <filesystem>
 #else
 #include <fcntl.h>
 #include <pthread.h>
@@ -48,6 +47,27 @@ std::string besideExecutable(const std::string& fileName) {
   if (slash == std::string_view::npos) return fileName;
   return std::string(path.substr(0, slash + 1)) + fileName;
 #endif
+}
+
+#ifndef SCOREWARP_INSTALLED_LIBRARY_FOLDER
+#error "SCOREWARP_INSTALLED_LIBRARY_FOLDER must be defined by the build (cmake/InstallLayout.cmake)"
+#endif
+
+std::string shippedFile(const std::string& fileName) {
+  const auto exists = [](const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                                   error);
+  };
+  const std::string beside = besideExecutable(fileName);
+  if (exists(beside)) return beside;
+  const std::u8string installed = std::filesystem::path(std::u8string(beside.begin(), beside.end()))
+                                      .replace_filename(SCOREWARP_INSTALLED_LIBRARY_FOLDER)
+                                      .append(std::u8string(fileName.begin(), fileName.end()))
+                                      .lexically_normal()
+                                      .u8string();
+  const std::string path(installed.begin(), installed.end());
+  return exists(path) ? path : beside;
 }
 
 #if !defined(_WIN32)

@@ -33,13 +33,9 @@ struct Module {
 
 const Module& offscreenModule() {
   static const Module* module = [] {
-    // Beside the executable, else where the build put it (for the tests' own programs).
-    DynamicLibrary library;
-    try {
-      library = DynamicLibrary::open(besideExecutable(SCOREWARP_OFFSCREEN_FILE_NAME));
-    } catch (const Error&) {
-      library = DynamicLibrary::open(SCOREWARP_OFFSCREEN_PATH);
-    }
+    // Beside the executable (the build puts every program there, the tests' own too), or in
+    // the installed tree's library folder.
+    DynamicLibrary library = DynamicLibrary::open(shippedFile(SCOREWARP_OFFSCREEN_FILE_NAME));
     auto* loaded = new Module{std::move(library)};
     loaded->open = loaded->library.function<OffscreenOpen>(kOffscreenOpen);
     loaded->render = loaded->library.function<OffscreenRender>(kOffscreenRender);

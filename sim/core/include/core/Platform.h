@@ -8,6 +8,12 @@ namespace sim {
 // when the platform cannot say where the executable is.
 std::string besideExecutable(const std::string& fileName);
 
+// The path of a file the program ships with (its default plug-in, its off-screen renderer):
+// beside the running executable, as the build tree lays it out, else in the folder an
+// installed tree keeps such libraries in (SCOREWARP_INSTALLED_LIBRARY_FOLDER, relative to the
+// executable's folder); the one beside the executable when neither exists.
+std::string shippedFile(const std::string& fileName);
+
 // True when standard input is a terminal (the command line then starts the interactive prompt).
 bool standardInputIsTerminal();
 

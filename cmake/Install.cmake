@@ -1,0 +1,61 @@
+# What `cmake --install` installs, in the layout of cmake/InstallLayout.cmake: the simulated host
+# with the libraries it ships with, and the SDK a plug-in's author builds against, as a CMake
+# package (find_package(pluginsdk)) and a pkg-config file. No installed file holds a path of the
+# build or source tree: the RPATHs are relative to each file ($ORIGIN), the package's paths to
+# its own folder, and the sources' own paths are written relative to the source tree (the root
+# CMakeLists.txt's -ffile-prefix-map).
+include(CMakePackageConfigHelpers)
+
+set(sdk_package_folder ${CMAKE_INSTALL_LIBDIR}/cmake/pluginsdk)
+
+# Relative RPATHs: from a file's installed folder to the library folder.
+function(scorewarp_relative_rpath target folder)
+  if(APPLE OR WIN32)
+    return()
+  endif()
+  file(RELATIVE_PATH to_libdir /prefix/${folder} /prefix/${CMAKE_INSTALL_LIBDIR})
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_libdir}")
+endfunction()
+
+# ---- The simulated host, its default plug-in and its screenshot module
+scorewarp_relative_rpath(scorewarp-sim ${CMAKE_INSTALL_BINDIR})
+scorewarp_relative_rpath(ScorewarpPlugin ${SCOREWARP_INSTALL_LIBRARY_FOLDER})
+install(TARGETS scorewarp-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ScorewarpPlugin LIBRARY DESTINATION ${SCOREWARP_INSTALL_LIBRARY_FOLDER})
+if(TARGET scorewarp_offscreen)
+  install(TARGETS scorewarp_offscreen LIBRARY DESTINATION ${SCOREWARP_INSTALL_LIBRARY_FOLDER})
+endif()
+
+# ---- The SDK: its library, headers and the plug-in base class (source and archive)
+install(TARGETS pluginsdk pluginsdk_plugin EXPORT pluginsdkTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS pluginsdk_plugin_base ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/include/pluginsdk
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
+install(FILES ${PROJECT_SOURCE_DIR}/host/src/BakkesModPlugin.cpp
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/pluginsdk)
+
+# ---- The CMake package: the exported targets, pluginsdk_add_plugin and its export list
+install(EXPORT pluginsdkTargets NAMESPACE pluginsdk:: DESTINATION ${sdk_package_folder})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/pluginsdk/pluginsdkConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/pluginsdk/pluginsdkConfig.cmake
+  INSTALL_DESTINATION ${sdk_package_folder}
+  NO_SET_AND_CHECK_MACRO NO_CHECK_REQUIRED_COMPONENTS_MACRO)
+# A plug-in built against one SDK loads in any host of the same major version.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/pluginsdk/pluginsdkConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/pluginsdk/pluginsdkConfig.cmake
+  ${PROJECT_BINARY_DIR}/pluginsdk/pluginsdkConfigVersion.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/pluginsdk/pluginsdkAddPlugin.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/pluginsdk/plugin-exports.map
+  DESTINATION ${sdk_package_folder})
+
+# ---- pkg-config: a plug-in without a panel, built by one compiler command
+file(RELATIVE_PATH pc_to_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/pluginsdk/pluginsdk.pc.in
+  ${PROJECT_BINARY_DIR}/pluginsdk/pluginsdk.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/pluginsdk/pluginsdk.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,55 @@
+# pluginsdk_add_plugin(TARGET SOURCES...): a plug-in library a host loads by path, TARGET.so
+# (TARGET.dll on Windows), built from SOURCES with what every plug-in needs:
+#   - the members of its BakkesModPlugin base compiled in, and PLUGIN_BUILDING defined, so that
+#     the entry points and the base class are exported (pluginsdk/api.h);
+#   - hidden visibility for everything else, and on ELF platforms an export list
+#     (plugin-exports.map, beside this file) that keeps only the three entry points and the base
+#     class: the GNU unique symbols that std::make_shared or std::to_string pull in stay local,
+#     so nothing keeps the library in memory once the host closes it (GCC is also told not to
+#     make them, -fno-gnu-unique);
+#   - a private Dear ImGui (with stb): linked in statically, exported by nothing, and with
+#     -Bsymbolic never bound to the host's copy, as a host expects of each plug-in;
+#   - symbols left unresolved refused at link time (-z defs), so that a missing definition is
+#     a link error rather than a load error. A build whose runtime is provided by the host
+#     program (a sanitizer's) sets PLUGINSDK_ALLOW_UNDEFINED to skip this.
+# It is used by find_package(pluginsdk), and by the project that ships pluginsdk for its own
+# plug-in; each defines the targets pluginsdk::plugin (the base class and the SDK) and
+# pluginsdk::imgui (the private Dear ImGui) first.
+include_guard(GLOBAL)
+
+set_property(GLOBAL PROPERTY PLUGINSDK_EXPORT_LIST ${CMAKE_CURRENT_LIST_DIR}/plugin-exports.map)
+
+function(pluginsdk_add_plugin target)
+  if(ARGC LESS 2)
+    message(FATAL_ERROR "pluginsdk_add_plugin(${target}) has no source files: "
+                        "the call is pluginsdk_add_plugin(TARGET SOURCES...)")
+  endif()
+  foreach(needed pluginsdk::plugin pluginsdk::imgui)
+    if(NOT TARGET ${needed})
+      message(FATAL_ERROR "pluginsdk_add_plugin(${target}): there is no target ${needed}; "
+                          "call find_package(pluginsdk CONFIG REQUIRED) first")
+    endif()
+  endforeach()
+
+  add_library(${target} MODULE ${ARGN})
+  # ScorewarpPlugin.so, not libScorewarpPlugin.so: a host loads a plug-in by its file name.
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${target} PRIVATE pluginsdk::plugin pluginsdk::imgui)
+
+  # A Windows DLL exports only what is marked dllexport and binds its references to its own
+  # definitions already: nothing more is needed there.
+  if(WIN32 OR APPLE)
+    return()
+  endif()
+  get_property(export_list GLOBAL PROPERTY PLUGINSDK_EXPORT_LIST)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+  target_link_options(${target} PRIVATE
+    -Wl,--exclude-libs,ALL -Wl,-Bsymbolic -Wl,--version-script=${export_list})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${export_list})
+  if(NOT PLUGINSDK_ALLOW_UNDEFINED)
+    target_link_options(${target} PRIVATE -Wl,-z,defs)
+  endif()
+endfunction()
