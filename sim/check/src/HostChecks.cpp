@@ -9,6 +9,7 @@
 #include "CheckList.h"
 #include "core/Keys.h"
 #include "core/LineParser.h"
+#include "core/ResidentReason.h"
 #include "text/Escape.h"
 
 namespace sim::check {
@@ -140,7 +141,7 @@ std::string checkUnload(Subject& s) {
 std::string checkReload(Subject& s) {
   Simulator& simulator = *s.simulator;
   if (simulator.loaded()) simulator.unload();
-  require(!DynamicLibrary::isResident(s.path), "the library stayed in memory after unload");
+  if (DynamicLibrary::isResident(s.path)) throw CheckFailed(stayedResidentMessage(s.path));
   hostStep(s, "the second onLoad", "", [&] { return loadStep(s); });
   simulator.unload();
   requireCleanUnload(s, "the second unload");

@@ -48,12 +48,8 @@ std::string checkOpens(Subject& s) {
 // Guards against a missing export, and record entries that are not the exported functions.
 std::string checkExports(Subject& s) {
   const Exports exports = resolveExports(s.library);
-  std::vector<std::string> missing;
-  if (exports.info == nullptr) missing.emplace_back("\"exports\"");
-  if (exports.getPlugin == nullptr) missing.emplace_back("\"getPlugin\"");
-  if (exports.deleteMe == nullptr) missing.emplace_back("\"deleteMe\"");
-  require(missing.empty(),
-          fmt::format("missing export{} {}", missing.size() > 1 ? "s" : "", joined(missing)));
+  const std::string missing = missingExports(s.library, exports);
+  require(missing.empty(), missing);
   s.getPlugin = exports.getPlugin;
   s.deleteMe = exports.deleteMe;
   return {};

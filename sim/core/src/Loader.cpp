@@ -135,6 +135,9 @@ std::unique_ptr<LoadedPlugin> LoadedPlugin::open(const std::string& path) {
   std::unique_ptr<LoadedPlugin> plugin(new LoadedPlugin(path, openPluginFile(path)));
 
   const Exports exports = resolveExports(plugin->library_);
+  if (std::string fault = missingExports(plugin->library_, exports); !fault.empty()) {
+    throw LoadError(path, std::move(fault));
+  }
   if (std::string fault = recordFault(exports); !fault.empty()) {
     throw LoadError(path, std::move(fault));
   }

@@ -35,6 +35,9 @@ class DynamicLibrary {
   F function(const char* name) const {
     return reinterpret_cast<F>(symbol(name));
   }
+  // The names the library exports (ELF: the symbols its file's dynamic symbol table defines;
+  // Windows: its export table), in table order; empty when they cannot be read.
+  std::vector<std::string> exportedNames() const;
   // One range of addresses [begin, end) of the library's image in memory.
   struct Region {
     std::uintptr_t begin = 0;

@@ -41,6 +41,11 @@ struct Exports {
   PluginTeardown deleteMe = nullptr;
 };
 Exports resolveExports(const DynamicLibrary& library);
+// Why `exports`, resolved from `library`, lacks one of the three: each missing by name, and
+// for each the library exports only under a C++ name (declared without extern "C"), that name,
+// e.g. `it exports getPlugin only as a C++ name (_Z9getPluginv); declare it extern "C"`. Empty
+// when none is missing.
+std::string missingExports(const DynamicLibrary& library, const Exports& exports);
 // Why this host cannot use the library's exports: a missing export, an `exports` symbol smaller
 // than the record or outside the library, a record for another host revision, or a text field
 // that is null, points outside the library's image in memory or does not end within it. Empty
