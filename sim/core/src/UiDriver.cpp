@@ -269,15 +269,21 @@ ImGuiID UiDriver::findInWindows(const std::string& label, const Draw& draw) {
 // submitted in that frame, its rectangle then being the window's navigation rectangle.
 bool UiDriver::locate(ImGuiWindow* window, ImGuiID id, const Draw& draw) {
   ImGuiContext& g = *context_;
-  // A window that just appeared applies its own first navigation target in the next frame,
-  // which would replace ours: let that happen first.
-  for (int i = 0; i < 2 && (g.NavInitRequest || g.NavInitResultId != 0); ++i) {
+  // A window that appears takes the focus in its first frame, dropping our target with it:
+  // then the target is set again, in a frame where that window is no longer new.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    // A window that just appeared applies its own first navigation target in the next frame,
+    // which would replace ours: let that happen first.
+    for (int i = 0; i < 2 && (g.NavInitRequest || g.NavInitResultId != 0); ++i) {
+      runFrame(draw, kFrameTime);
+    }
+    if (g.NavWindow != window) ImGui::FocusWindow(window);
+    ImGui::SetNavID(id, ImGuiNavLayer_Main, 0, ImRect());
     runFrame(draw, kFrameTime);
+    if (g.NavId == id && g.NavIdIsAlive) return true;
+    if (g.NavWindow == window) return false;
   }
-  if (g.NavWindow != window) ImGui::FocusWindow(window);
-  ImGui::SetNavID(id, ImGuiNavLayer_Main, 0, ImRect());
-  runFrame(draw, kFrameTime);
-  return g.NavId == id && g.NavIdIsAlive;
+  return false;
 }
 
 // Moves the pointer over the located widget `id`, scrolling its window with the wheel while

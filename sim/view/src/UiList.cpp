@@ -1,7 +1,11 @@
-// The list of what a script can work in a frame, read from the text Dear ImGui logs while the
-// frame is drawn: a check box logs "[x] LABEL" or "[ ] LABEL", a selector "{ROW} LABEL", a
-// button "[LABEL]", and each window its title. A log started before a window's Begin ends at
-// its End and goes to the clipboard, which the listing takes over for that frame.
+// The list of what a script can work in a frame. Candidates come from the text Dear ImGui logs
+// while the frame is drawn (UiLogLines.h): a log started before a window's Begin ends at its
+// End and goes to the clipboard, which the listing takes over for that frame. The log cannot
+// tell a widget from text that looks like one, nor where a label with spaces ends; the plug-in's
+// Dear ImGui is its own copy, whose item data the host cannot read. So each candidate is tried
+// as ui_click and ui_select find a widget: a frame with the identifier its label makes in its
+// window as the navigation target, which only a widget submitting that identifier answers. What
+// is listed is what those commands then find by that label.
 #include "UiList.h"
 
 #include <fmt/format.h>
@@ -9,38 +13,47 @@
 #include <imgui_internal.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <utility>
 
+#include "UiLogLines.h"
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/Frames.h"
 #include "core/HostCommand.h"
 #include "core/Simulator.h"
+#include "text/Escape.h"
 
 namespace sim {
 
 namespace {
 
-// Logs the host's settings window and the plug-in's window, each into the clipboard, which
-// collects into `text`. Only the last frame drawn counts.
-class Logging : public HostDrawing {
+// Frames a listing may spend trying candidates, against a panel of text that reads as widgets
+// in many ways; the candidates left untried are not listed.
+constexpr int kMaxProbes = 256;
+
+// The host's drawing while listing: the settings window and the plug-in's, without the host's
+// own view. With `text` given, logs both windows into the clipboard, which collects into it.
+class Listing : public HostDrawing {
  public:
-  explicit Logging(std::string& text) : text_(text) {}
+  explicit Listing(std::string* text) : text_(text) {}
   bool beforeSettings() override {
-    text_.clear();
-    ImGui::LogToClipboard();
+    if (text_ != nullptr) {
+      text_->clear();
+      ImGui::LogToClipboard();
+    }
     return true;
   }
   void settingsHeader(const std::string&) override {}
-  void beforeWindow() override { ImGui::LogToClipboard(); }
+  void beforeWindow() override {
+    if (text_ != nullptr) ImGui::LogToClipboard();
+  }
 
  private:
-  std::string& text_;
+  std::string* text_;
 };
-
-std::string quote(const std::string& text) { return "\"" + text + "\""; }
 
 // A window a script can see: drawn in the last frame, neither a tooltip nor a child.
 bool listed(const ImGuiWindow& window) {
@@ -48,29 +61,8 @@ bool listed(const ImGuiWindow& window) {
                                            ImGuiWindowFlags_Popup)) == 0;
 }
 
-std::string entry(const std::string& line) {
-  if (line.starts_with("[x] ") || line.starts_with("[ ] ")) {
-    return fmt::format("checkbox {} = {}", quote(line.substr(4)), line[1] == 'x' ? "on" : "off");
-  }
-  if (line.starts_with("{")) {
-    const std::size_t close = line.find("} ");
-    if (close != std::string::npos) {
-      std::string row = line.substr(1, close - 1);
-      row.erase(0, row.find_first_not_of(' '));
-      row.erase(row.find_last_not_of(' ') + 1);
-      return fmt::format("selector {} = {}", quote(line.substr(close + 2)), row);
-    }
-  }
-  if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
-    return fmt::format("button {}", quote(line.substr(1, line.size() - 2)));
-  }
-  return {};
-}
-
-}  // namespace
-
-std::vector<std::string> listUi(Simulator& simulator) {
-  ImGuiContext& g = *simulator.frames().context();
+// One frame drawn and logged: its text, read with the host's clipboard taken over.
+std::string loggedFrame(Simulator& simulator, ImGuiContext& g) {
   ImGuiIO& io = g.IO;
   const auto hostClipboard = std::make_pair(io.SetClipboardTextFn, io.ClipboardUserData);
   std::string text;
@@ -78,31 +70,150 @@ std::vector<std::string> listUi(Simulator& simulator) {
   io.SetClipboardTextFn = [](void* log, const char* window) {
     static_cast<std::string*>(log)->append(window).append("\n");
   };
-  Logging logging(text);
-  // The last frame of a UI action may still show a selector's row list: list the next one.
-  if (simulator.pendingUiActions() > 0) simulator.drawView(logging);
-  simulator.drawView(logging);
+  Listing logging(&text);
+  try {
+    // The last frame of a UI action may still show a selector's row list: list the next one.
+    if (simulator.pendingUiActions() > 0) simulator.drawView(logging);
+    simulator.drawView(logging);
+  } catch (...) {
+    std::tie(io.SetClipboardTextFn, io.ClipboardUserData) = hostClipboard;
+    throw;
+  }
   std::tie(io.SetClipboardTextFn, io.ClipboardUserData) = hostClipboard;
+  // Dear ImGui ends logged lines with "\r\n" on Windows; the list is the same on every platform.
+  std::erase(text, '\r');
+  return text;
+}
+
+// Tries candidates in frames of their own, leaving the windows' focus, order and navigation as
+// they were.
+class Prober {
+ public:
+  Prober(Simulator& simulator, ImGuiContext& g)
+      : simulator_(simulator),
+        g_(g),
+        focused_(g.NavWindow),
+        order_(g.Windows),
+        focusOrder_(g.WindowsFocusOrder) {
+    for (ImGuiWindow* window : g.Windows) lastIds_[window] = window->NavLastIds[0];
+  }
+  ~Prober() {
+    ImGui::SetCurrentContext(&g_);
+    // Only a frame that made or dropped no window can have its order put back.
+    if (g_.Windows.Size != order_.Size || g_.WindowsFocusOrder.Size != focusOrder_.Size) return;
+    for (ImGuiWindow* window : g_.Windows) {
+      if (!lastIds_.contains(window)) return;
+      window->NavLastIds[0] = lastIds_[window];
+    }
+    ImGui::FocusWindow(focused_);
+    g_.Windows = order_;
+    g_.WindowsFocusOrder = focusOrder_;
+    for (int i = 0; i < g_.WindowsFocusOrder.Size; ++i) {
+      g_.WindowsFocusOrder[i]->FocusOrder = static_cast<short>(i);
+    }
+  }
+  Prober(const Prober&) = delete;
+  Prober& operator=(const Prober&) = delete;
+
+  // Whether a widget labelled `label` is submitted in the window named `name`, as ui_click
+  // looks for it; false once the frames allowed are spent.
+  bool isWidget(const std::string& name, const std::string& label) {
+    if (probes_ >= kMaxProbes) return false;
+    ++probes_;
+    ImGui::SetCurrentContext(&g_);
+    ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
+    if (window == nullptr || !window->Active) return false;
+    const ImGuiID id = ImHashStr(label.c_str(), 0, window->ID);
+    // As the UI driver locates a widget: a window that just appeared applies its own first
+    // navigation target in the next frame, and one that appears takes the focus and the target.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      for (int i = 0; i < 2 && (g_.NavInitRequest || g_.NavInitResultId != 0); ++i) draw();
+      ImGui::SetCurrentContext(&g_);
+      if (g_.NavWindow != window) ImGui::FocusWindow(window);
+      ImGui::SetNavID(id, ImGuiNavLayer_Main, 0, ImRect());
+      draw();
+      if (g_.NavId == id && g_.NavIdIsAlive) return true;
+      if (g_.NavWindow == window) return false;
+    }
+    return false;
+  }
+
+ private:
+  void draw() {
+    Listing plain(nullptr);
+    simulator_.drawView(plain);
+  }
+
+  Simulator& simulator_;
+  ImGuiContext& g_;
+  ImGuiWindow* focused_;
+  ImVector<ImGuiWindow*> order_;
+  ImVector<ImGuiWindow*> focusOrder_;
+  std::map<ImGuiWindow*, ImGuiID> lastIds_;
+  int probes_ = 0;
+};
+
+std::string entry(const LogReading& reading) {
+  const std::string label = text::quoted(reading.label);
+  switch (reading.kind) {
+    case LogReading::Kind::Checkbox:
+      return fmt::format("checkbox {} = {}", label, reading.state);
+    case LogReading::Kind::Selector:
+      return fmt::format("selector {} = {}", label, reading.state);
+    case LogReading::Kind::Button:
+      return fmt::format("button {}", label);
+  }
+  return {};
+}
+
+// The widgets of one logged line of the window `name`, in order; `seen` holds the labels already
+// listed in that window, each listed once.
+void listLine(Prober& prober, const std::string& name, const std::string& line,
+              std::set<std::string>& seen, std::vector<std::string>& lines) {
+  std::size_t taken = 0;
+  for (const LogReading& reading : readLogLine(line)) {
+    if (reading.begin < taken || reading.label.empty() || seen.contains(reading.label)) continue;
+    if (!prober.isWidget(name, reading.label)) continue;
+    seen.insert(reading.label);
+    taken = reading.end;
+    lines.push_back("  " + entry(reading));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> listUi(Simulator& simulator) {
+  ImGuiContext& g = *simulator.frames().context();
+  const std::string text = loggedFrame(simulator, g);
 
   // The windows a script can see, by title; a title's "##" part only makes the identifier.
-  std::map<std::string, bool> closable;
+  std::map<std::string, const ImGuiWindow*> windows;
   for (ImGuiWindow* window : g.Windows) {
     if (!listed(*window)) continue;
     std::string title = window->Name;
-    closable[title.substr(0, title.find("##"))] = window->HasCloseButton;
+    windows[title.substr(0, title.find("##"))] = window;
   }
   // Each window logs its title as it begins, then what is drawn in it.
-  std::vector<std::string> lines;
+  std::vector<std::pair<const ImGuiWindow*, std::vector<std::string>>> logged;
   std::istringstream log(text);
   for (std::string line; std::getline(log, line);) {
-    // Dear ImGui ends logged lines with "\r\n" on Windows; the list is the same on every platform.
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-    if (auto window = closable.find(line); window != closable.end()) {
-      lines.push_back(
-          fmt::format("window {}{}", quote(line), window->second ? " [close button]" : ""));
-    } else if (std::string item = entry(line); !item.empty()) {
-      lines.push_back("  " + item);
+    std::string title = line;
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    if (auto window = windows.find(title); window != windows.end()) {
+      logged.push_back({window->second, {}});
+    } else if (!logged.empty()) {
+      logged.back().second.push_back(line);
     }
+  }
+
+  std::vector<std::string> lines;
+  Prober prober(simulator, g);
+  for (const auto& [window, content] : logged) {
+    const std::string name = window->Name;
+    lines.push_back(fmt::format("window {}{}", text::quoted(name.substr(0, name.find("##"))),
+                                window->HasCloseButton ? " [close button]" : ""));
+    std::set<std::string> seen;
+    for (const std::string& line : content) listLine(prober, name, line, seen, lines);
   }
   return lines;
 }

@@ -1,0 +1,63 @@
+#include "UiLogLines.h"
+
+namespace sim {
+
+namespace {
+
+// Where a label beginning at `from` may end: at the line's end or before a space, longest first.
+std::vector<std::size_t> labelEnds(const std::string& line, std::size_t from) {
+  std::vector<std::size_t> ends;
+  for (std::size_t end = line.size(); end > from; --end) {
+    if (end == line.size() || line[end] == ' ') ends.push_back(end);
+  }
+  return ends;
+}
+
+void readCheckbox(const std::string& line, std::size_t at, std::vector<LogReading>& out) {
+  const std::string mark = line.substr(at, 4);
+  if (mark != "[x] " && mark != "[ ] " && mark != "[~] ") return;
+  const std::string state = mark[1] == ' ' ? "off" : mark[1] == 'x' ? "on" : "mixed";
+  for (std::size_t end : labelEnds(line, at + 4)) {
+    out.push_back({LogReading::Kind::Checkbox, line.substr(at + 4, end - at - 4), state, at, end});
+  }
+}
+
+void readButton(const std::string& line, std::size_t at, std::vector<LogReading>& out) {
+  if (line.compare(at, 2, "[ ") != 0) return;
+  // "[ LABEL ]", ending the line or before a space.
+  for (std::size_t close = line.size() - 1; close > at + 3; --close) {
+    if (line[close] != ']' || line[close - 1] != ' ') continue;
+    if (close + 1 < line.size() && line[close + 1] != ' ') continue;
+    out.push_back(
+        {LogReading::Kind::Button, line.substr(at + 2, close - 1 - at - 2), {}, at, close + 1});
+  }
+}
+
+void readSelector(const std::string& line, std::size_t at, std::vector<LogReading>& out) {
+  if (line.compare(at, 2, "{ ") != 0) return;
+  // "{ ROW } LABEL", or "{ } LABEL" with no row shown.
+  for (std::size_t close = at + 1; close + 3 < line.size(); ++close) {
+    if (line.compare(close, 3, " } ") != 0) continue;
+    const std::string row = close > at + 1 ? line.substr(at + 2, close - at - 2) : std::string();
+    for (std::size_t end : labelEnds(line, close + 3)) {
+      out.push_back(
+          {LogReading::Kind::Selector, line.substr(close + 3, end - close - 3), row, at, end});
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<LogReading> readLogLine(const std::string& line) {
+  std::vector<LogReading> readings;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    // An item begins the line, after its indentation, or follows another after a space.
+    if (at > 0 && line[at - 1] != ' ') continue;
+    readCheckbox(line, at, readings);
+    readButton(line, at, readings);
+    readSelector(line, at, readings);
+  }
+  return readings;
+}
+
+}  // namespace sim
