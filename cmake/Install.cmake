@@ -55,6 +55,7 @@ install(FILES
 
 # ---- pkg-config: a plug-in without a panel, built by one compiler command
 file(RELATIVE_PATH pc_to_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" pc_to_prefix ${pc_to_prefix})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/pluginsdk/pluginsdk.pc.in
   ${PROJECT_BINARY_DIR}/pluginsdk/pluginsdk.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/pluginsdk/pluginsdk.pc
