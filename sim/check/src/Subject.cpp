@@ -86,7 +86,7 @@ void requireKeysBound(Subject& s, std::string_view after) {
     const auto bound = binds.find(variable->value);
     std::string command;
     if (bound != binds.end()) {
-      const std::vector<std::string> words = parseLine(bound->second).words;
+      const std::vector<std::string> words = parseLine(bound->second.line).words;
       if (!words.empty()) command = words.front();
     }
     require(std::find(commands.begin(), commands.end(), command) != commands.end(),

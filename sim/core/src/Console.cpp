@@ -64,6 +64,19 @@ void Console::setLocation(std::string location) {
   setCrashLocation(location_);
 }
 
+void Console::releaseOwner(Owner owner) {
+  ownerNames_.erase(owner);
+  for (auto& [name, variable] : variables_) {
+    if (variable.owner == owner) variable.owner = kLeftOwner;
+  }
+}
+
+std::string Console::ownerName(Owner owner) const {
+  if (owner == kHostOwner) return "the host";
+  auto found = ownerNames_.find(owner);
+  return found == ownerNames_.end() ? std::string() : found->second;
+}
+
 bool Console::addCommand(const std::string& name, std::string description, CommandHandler handler,
                          Owner owner, std::string usage) {
   if (name.empty() || commands_.contains(name) || variables_.contains(name)) return false;
@@ -90,15 +103,23 @@ std::vector<std::string> Console::commandsOf(Owner owner) const {
   return names;
 }
 
-Console::Variable* Console::registerVariable(const pluginsdk::CVarDefinition& definition) {
+Console::Variable* Console::registerVariable(const pluginsdk::CVarDefinition& definition,
+                                             Owner owner) {
   const std::string& name = definition.name;
   // A name must read back as one bare word of a console line.
   if (commands_.contains(name) || quoteWord(name) != name) return nullptr;
   auto found = variables_.find(name);
-  if (found != variables_.end()) return &found->second;
+  if (found != variables_.end()) {
+    Variable& existing = found->second;
+    if (existing.owner == kLeftOwner) existing.owner = owner;
+    // The host's own variables answer every plug-in; another plug-in's are its alone.
+    if (existing.owner != owner && existing.owner != kHostOwner) return nullptr;
+    return &existing;
+  }
   auto [added, inserted] = variables_.try_emplace(name);
   Variable& variable = added->second;
   variableIndex_.emplace(added->first, &variable);
+  variable.owner = owner;
   variable.definition = definition;
   variable.value = definition.defaultValue;
   // A numeric default is kept as the console would store it, within the bounds.
@@ -189,19 +210,38 @@ bool Console::boolValue(const Variable& variable) {
   return number && *number != 0.0f;
 }
 
-void Console::setBind(const std::string& key, const std::string& line) {
+bool Console::takesOthersBind(const Bind& bind, Owner owner) const {
+  return bind.owner != owner && ownerNames_.contains(bind.owner) && ownerNames_.contains(owner);
+}
+
+void Console::setBind(const std::string& key, const std::string& line, Owner owner) {
   // Setting again the bind just removed (as the settings panel does each frame) reuses its node;
   // its key was found to be a key name when it was bound.
   if (!removedBind_.empty() && removedBind_.key() == key) {
-    removedBind_.mapped() = line;
+    removedBind_.mapped().line = line;
+    removedBind_.mapped().owner = owner;
     if (binds_.insert(std::move(removedBind_)).inserted) return;
   }
   if (!isKeyName(key)) throw Error(notAKeyName(key));
-  binds_[key] = line;
+  auto [found, added] = binds_.try_emplace(key, Bind{line, owner});
+  if (added) return;
+  if (takesOthersBind(found->second, owner)) {
+    reply(fmt::format("{} was bound to {} by {}; {} binds it to {} now", text::quoted(key),
+                      text::quoted(found->second.line), ownerName(found->second.owner),
+                      ownerName(owner), text::quoted(line)));
+  }
+  found->second = Bind{line, owner};
 }
 
-void Console::removeBind(const std::string& key) {
-  if (auto removed = binds_.extract(key)) removedBind_ = std::move(removed);
+void Console::removeBind(const std::string& key, Owner owner) {
+  auto removed = binds_.extract(key);
+  if (!removed) return;
+  if (takesOthersBind(removed.mapped(), owner)) {
+    reply(fmt::format("{} was bound to {} by {}; {} removes that bind", text::quoted(key),
+                      text::quoted(removed.mapped().line), ownerName(removed.mapped().owner),
+                      ownerName(owner)));
+  }
+  removedBind_ = std::move(removed);
 }
 
 bool Console::runLine(std::string_view line) {

@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -12,6 +13,8 @@
 #include "core/DrawingStacks.h"
 #include "core/Loader.h"
 #include "core/PluginCall.h"
+#include "core/PluginSlot.h"
+#include "core/PluginThreads.h"
 #include "core/UiDriver.h"
 
 namespace sim {
@@ -25,61 +28,92 @@ UiDriver& Frames::driver() {
   return *driver_;
 }
 
-void Frames::draw(LoadedPlugin* plugin, int count, HostDrawing* host) {
-  if (drawing_) throw PlainError("a frame cannot be drawn inside another");
-  PluginSettingsWindow* settings = plugin ? plugin->settings() : nullptr;
-  PluginWindow* window = plugin ? plugin->window() : nullptr;
-  const auto context = reinterpret_cast<std::uintptr_t>(driver().context());
-  // A plug-in that throws while drawing must not leave the frame half built; its error is
-  // reported once the frame is done.
+namespace {
+
+// One plug-in in a frame: its two drawing interfaces, and the first failure of its calls.
+struct DrawnPlugin {
+  PluginSlot* slot;
+  PluginSettingsWindow* settings;
+  PluginWindow* window;
   std::string failure;
-  auto guarded = [&failure](const char* what, auto&& call) {
-    if (!failure.empty()) return;
+};
+
+}  // namespace
+
+void Frames::draw(const std::vector<PluginSlot*>& plugins, int count, HostDrawing* host) {
+  if (drawing_) throw PlainError("a frame cannot be drawn inside another");
+  std::vector<DrawnPlugin> drawnPlugins;
+  for (PluginSlot* slot : plugins) {
+    LoadedPlugin& library = *slot->library;
+    drawnPlugins.push_back({slot, library.settings(), library.window(), {}});
+  }
+  const auto context = reinterpret_cast<std::uintptr_t>(driver().context());
+  // With several plug-ins, a failure names whose call it was.
+  const bool several = drawnPlugins.size() > 1;
+  // A plug-in that throws while drawing must not leave the frame half built; its error is
+  // reported once the frame is done, and it is called no more in that frame.
+  auto guarded = [several](DrawnPlugin& plugin, const char* what, auto&& call) {
+    if (!plugin.failure.empty()) return;
+    const PluginThreadOwnerScope threads(plugin.slot->owner);
     try {
       pluginCall(what, call);
     } catch (const PluginError& e) {
-      failure = e.what();
+      plugin.failure = several ? fmt::format("{}: {}", plugin.slot->name, e.what()) : e.what();
     }
   };
 
   // A call made inside the frame (every one may draw), after which Dear ImGui's stacks are
   // brought back to where they were before it, so that neither the host's window nor the frame
   // pays for the plug-in's imbalance.
-  auto drawn = [&](const char* what, auto&& call) {
+  auto drawn = [&](DrawnPlugin& plugin, const char* what, auto&& call) {
     const DrawingStacks before = DrawingStacks::current();
-    guarded(what, call);
+    guarded(plugin, what, call);
     const StackRepair repair = repairStacks(before);
     // A call that threw after pushing is reported once, with what it left open; one skipped
     // after an earlier failure left everything balanced.
-    if (!repair.balanced()) {
-      failure = failure.empty() ? fmt::format("plug-in {} {}", what, describe(repair))
-                                : fmt::format("{}; it also {}", failure, describe(repair));
-    }
+    if (repair.balanced()) return;
+    std::string& failure = plugin.failure;
+    const std::string whose = several ? plugin.slot->name + ": " : std::string();
+    failure = failure.empty() ? fmt::format("{}plug-in {} {}", whose, what, describe(repair))
+                              : fmt::format("{}; it also {}", failure, describe(repair));
   };
 
   auto drawFrame = [&] {
-    if (settings != nullptr) {
-      drawn("setUiContext", [&] { settings->setUiContext(context); });
-    } else if (window != nullptr) {
-      drawn("setUiContext", [&] { window->setUiContext(context); });
+    for (DrawnPlugin& plugin : drawnPlugins) {
+      if (plugin.settings != nullptr) {
+        drawn(plugin, "setUiContext", [&] { plugin.settings->setUiContext(context); });
+      } else if (plugin.window != nullptr) {
+        drawn(plugin, "setUiContext", [&] { plugin.window->setUiContext(context); });
+      }
     }
     if (host == nullptr || host->beforeSettings()) {
       ImGui::Begin(kSettingsTitle);
       const int settingsDepth = DrawingStacks::current().windows;
-      if (host != nullptr && settings != nullptr) {
-        drawn("settingsName", [&] { host->settingsHeader(settings->settingsName()); });
+      for (DrawnPlugin& plugin : drawnPlugins) {
+        if (plugin.settings == nullptr) continue;
+        // A panel before this one that ended the settings window left none to draw in.
+        if (DrawingStacks::current().windows < settingsDepth) break;
+        if (host != nullptr) {
+          drawn(plugin, "settingsName",
+                [&] { host->settingsHeader(plugin.settings->settingsName()); });
+        }
+        drawn(plugin, "drawSettings", [&] { plugin.settings->drawSettings(); });
       }
-      if (settings != nullptr) drawn("drawSettings", [&] { settings->drawSettings(); });
       // A call that ended the settings window (End without Begin) left the host nothing to end.
       if (DrawingStacks::current().windows >= settingsDepth) ImGui::End();
     }
-    if (window != nullptr && windowOpen_) {
+    for (DrawnPlugin& plugin : drawnPlugins) {
+      if (plugin.window == nullptr || !windowOpen(*plugin.window)) continue;
       if (host != nullptr) host->beforeWindow();
-      drawn("drawWindow", [&] { window->drawWindow(); });
+      drawn(plugin, "drawWindow", [&] { plugin.window->drawWindow(); });
     }
-    if (window != nullptr) {
-      drawn("blocksGameInput", [&] { blocksGameInput_ = window->blocksGameInput(); });
+    bool blocks = false;
+    for (DrawnPlugin& plugin : drawnPlugins) {
+      if (plugin.window == nullptr) continue;
+      drawn(plugin, "blocksGameInput",
+            [&] { blocks = plugin.window->blocksGameInput() || blocks; });
     }
+    blocksGameInput_ = blocks;
   };
 
   for (int i = 0; i < count; ++i) {
@@ -94,10 +128,13 @@ void Frames::draw(LoadedPlugin* plugin, int count, HostDrawing* host) {
     } drawing(drawing_);
     UiFrameResult result = driver_->frame(drawFrame);
     for (const std::string& error : result.errors) console_.error(error);
-    if (!failure.empty()) {
-      console_.error(failure);
-      return;
+    bool failed = false;
+    for (const DrawnPlugin& plugin : drawnPlugins) {
+      if (plugin.failure.empty()) continue;
+      console_.error(plugin.failure);
+      failed = true;
     }
+    if (failed) return;
   }
 }
 
@@ -117,16 +154,31 @@ std::size_t Frames::queuedActions() const {
   return driver_ == nullptr ? 0 : driver_->queuedActions();
 }
 
+bool Frames::windowOpen(const PluginWindow& window) const {
+  return std::find(open_.begin(), open_.end(), &window) != open_.end();
+}
+
+void Frames::forgetWindow(const PluginWindow& window) { std::erase(open_, &window); }
+
 void Frames::toggleWindow(PluginWindow& window) {
-  windowOpen_ = !windowOpen_;
+  const bool opening = !windowOpen(window);
+  // The window counts as what it becomes while the plug-in is told.
+  auto set = [this, &window](bool open) {
+    if (open) {
+      open_.push_back(&window);
+    } else {
+      forgetWindow(window);
+    }
+  };
+  set(opening);
   try {
-    if (windowOpen_) {
+    if (opening) {
       pluginCall("windowOpened", [&] { window.windowOpened(); });
     } else {
       pluginCall("windowClosed", [&] { window.windowClosed(); });
     }
   } catch (const PluginError&) {
-    windowOpen_ = !windowOpen_;
+    set(!opening);
     throw;
   }
 }

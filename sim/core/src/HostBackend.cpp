@@ -7,6 +7,7 @@
 
 #include "HandleTable.h"
 #include "core/PluginCall.h"
+#include "core/PluginThreads.h"
 #include "pluginsdk/CVarWrapper.h"
 #include "text/Escape.h"
 
@@ -76,12 +77,25 @@ bool HostBackend::refusedInTeardown(std::string_view call, std::string_view name
   return true;
 }
 
+std::string HostBackend::takenBy(const std::string& name) {
+  Owner owner = kHostOwner;
+  if (const Console::Command* command = console_.findCommand(name)) {
+    owner = command->owner;
+  } else if (const Console::Variable* variable = console_.findVariable(name)) {
+    owner = variable->owner;
+  }
+  if (owner == owner_ || owner == kHostOwner) return {};
+  const std::string plugin = console_.ownerName(owner);
+  return plugin.empty() ? std::string() : " by " + plugin;
+}
+
 ObjectRef HostBackend::registerCvar(const pluginsdk::CVarDefinition& definition) {
   if (refusedInTeardown("registerCvar", definition.name)) return {HandleKind::CVar, 0};
-  Console::Variable* registered = console_.registerVariable(definition);
+  Console::Variable* registered = console_.registerVariable(definition, owner_);
   if (registered == nullptr) {
-    console_.error(fmt::format("registerCvar: the name {} is taken or not a name",
-                               text::quoted(definition.name)));
+    const std::string by = takenBy(definition.name);
+    console_.error(fmt::format("registerCvar: the name {} is taken{}",
+                               text::quoted(definition.name), by.empty() ? " or not a name" : by));
     return {HandleKind::CVar, 0};
   }
   registeredVariables_.insert(definition.name);
@@ -98,19 +112,21 @@ void HostBackend::registerNotifier(const std::string& name, pluginsdk::NotifierH
     pluginsdk::NotifierHandler handler;
   };
   auto guarded = std::make_shared<const Guarded>(Guarded{"command " + name, std::move(handler)});
-  auto run = [guarded](std::vector<std::string>&& args) {
+  auto run = [guarded, owner = owner_](std::vector<std::string>&& args) {
+    const PluginThreadOwnerScope threads(owner);
     pluginCall(guarded->call, [&] { guarded->handler(std::move(args)); });
   };
   if (!console_.addCommand(name, description, std::move(run), owner_)) {
-    console_.error(fmt::format("registerNotifier: the name {} is taken", text::quoted(name)));
+    console_.error(
+        fmt::format("registerNotifier: the name {} is taken{}", text::quoted(name), takenBy(name)));
   }
 }
 
 void HostBackend::setBind(const std::string& key, const std::string& command) {
-  refusedAsError([&] { console_.setBind(key, command); });
+  refusedAsError([&] { console_.setBind(key, command, owner_); });
 }
 
-void HostBackend::removeBind(const std::string& key) { console_.removeBind(key); }
+void HostBackend::removeBind(const std::string& key) { console_.removeBind(key, owner_); }
 
 ObjectRef HostBackend::getCvar(const std::string& name) {
   Console::Variable* found = console_.findVariable(name);
@@ -127,6 +143,17 @@ void HostBackend::executeCommand(const std::string& line, bool log) {
 
 // ---- Variables
 
+namespace {
+// Counts a call of the plug-in's that may run other code (callbacks, commands) as on the stack.
+struct InPluginLine {
+  explicit InPluginLine(int& count) : count_(count) { ++count_; }
+  ~InPluginLine() { --count_; }
+  InPluginLine(const InPluginLine&) = delete;
+  InPluginLine& operator=(const InPluginLine&) = delete;
+  int& count_;
+};
+}  // namespace
+
 void HostBackend::addOnValueChanged(ObjectRef cvar, pluginsdk::CVarChangedHandler handler) {
   const HandleTable::Entry* entry = handles_->find(cvar);
   if (entry == nullptr || refusedInTeardown("addOnValueChanged", entry->name)) return;
@@ -135,6 +162,7 @@ void HostBackend::addOnValueChanged(ObjectRef cvar, pluginsdk::CVarChangedHandle
   console_.addChangeCallback(
       name, owner_,
       [this, name, call = std::move(call), handler = std::move(handler)](const std::string& old) {
+        const PluginThreadOwnerScope threads(owner_);
         CVarWrapper changed(front_, handOut(*console_.findVariable(name)));
         pluginCall(call, [&] { handler(old, changed); });
       });
@@ -152,12 +180,14 @@ std::string HostBackend::getStringValue(ObjectRef cvar) {
 
 void HostBackend::setValue(ObjectRef cvar, int value) {
   if (Console::Variable* found = variable(cvar)) {
+    const InPluginLine line(pluginLines_);
     refusedAsError([&] { console_.setVariable(*found, std::to_string(value)); });
   }
 }
 
 void HostBackend::setValue(ObjectRef cvar, const std::string& value) {
   if (Console::Variable* found = variable(cvar)) {
+    const InPluginLine line(pluginLines_);
     refusedAsError([&] { console_.setVariable(*found, value); });
   }
 }

@@ -1,5 +1,7 @@
 #include "HostCommands.h"
 
+#include "PluginCommands.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -69,47 +71,10 @@ void requireKey(const std::string& key) {
   if (!isKeyName(key)) throw Error(notAKeyName(key));
 }
 
-// What `help` says of a variable: its value, description and the values it takes.
-std::string variableHelp(const Console::Variable& variable) {
-  const pluginsdk::CVarDefinition& d = variable.definition;
-  std::string takes = "text";
-  if (d.hasMin && d.hasMax) {
-    takes = fmt::format("a number from {} to {}", numberText(d.min), numberText(d.max));
-  } else if (d.hasMin) {
-    takes = fmt::format("a number, at least {}", numberText(d.min));
-  } else if (d.hasMax) {
-    takes = fmt::format("a number, at most {}", numberText(d.max));
-  }
-  return fmt::format("{} = {} - {} ({})", d.name, variable.value, d.description, takes);
-}
-
-// ---- Console: help, echo, toggle, quit
+// ---- Console: echo, toggle, quit (help is HelpCommand.cpp's)
 
 void addConsoleCommands(Simulator& simulator) {
   Console& console = simulator.console();
-
-  addHostCommand(console, "help", "help [NAME]",
-                 "lists the commands and variables, or tells what command or variable NAME does",
-                 [&console](const Args& args) {
-                   requireUsage(args.size() <= 1);
-                   if (args.size() == 1) {
-                     if (const Console::Command* command = console.findCommand(args[0])) {
-                       console.reply(fmt::format("{} - {}", command->usage, command->description));
-                     } else if (const Console::Variable* variable = console.findVariable(args[0])) {
-                       console.reply(variableHelp(*variable));
-                     } else {
-                       throw Error(fmt::format("no command or variable {}", text::quoted(args[0])));
-                     }
-                     return;
-                   }
-                   for (const auto& [name, command] : console.commands()) {
-                     console.reply(fmt::format("{} - {}", command.usage, command.description));
-                   }
-                   for (const Console::Variable* variable : console.variableList()) {
-                     console.reply(fmt::format("{} = {} - {}", variable->definition.name,
-                                               variable->value, variable->definition.description));
-                   }
-                 });
 
   addHostCommand(console, "echo", "echo TEXT...", "prints its words", [&console](const Args& args) {
     std::string text;
@@ -150,9 +115,23 @@ void addConsoleCommands(Simulator& simulator) {
 
 // ---- Binds: bind, unbind, binds, press
 
+// Every bind, by key, with the plug-in that made it or the host (the console's `bind`).
+void listBinds(Console& console) {
+  for (const auto& [key, bind] : console.binds()) {
+    const std::string owner = console.ownerName(bind.owner);
+    console.reply(fmt::format("{} runs {}, bound by {}", text::quoted(key), text::quoted(bind.line),
+                              owner.empty() ? "a plug-in since unloaded" : owner));
+  }
+}
+
 void addBindCommands(Console& console) {
-  addHostCommand(console, "bind", "bind KEY LINE", "makes KEY run LINE when pressed",
+  addHostCommand(console, "bind", "bind KEY LINE | bind",
+                 "makes KEY run LINE when pressed; alone, lists every bind and who made it",
                  [&console](const Args& args) {
+                   if (args.empty()) {
+                     listBinds(console);
+                     return;
+                   }
                    requireUsage(args.size() >= 2);
                    requireKey(args[0]);
                    // Several words make one line, each written back as the console would read it.
@@ -174,8 +153,8 @@ void addBindCommands(Console& console) {
   addHostCommand(
       console, "binds", "binds", "lists the binds, sorted by key", [&console](const Args& args) {
         requireUsage(args.empty());
-        for (const auto& [key, line] : console.binds()) {
-          console.reply(fmt::format("bind {} {}", text::quoted(key), text::quoted(line)));
+        for (const auto& [key, bind] : console.binds()) {
+          console.reply(fmt::format("bind {} {}", text::quoted(key), text::quoted(bind.line)));
         }
       });
 
@@ -185,72 +164,42 @@ void addBindCommands(Console& console) {
                    requireKey(args[0]);
                    auto bound = console.binds().find(args[0]);
                    if (bound == console.binds().end()) return;
-                   std::string line = bound->second;  // a copy: the line may rebind the key
+                   std::string line = bound->second.line;  // a copy: the line may rebind the key
                    console.execute(line);
                  });
 }
 
-// ---- The plug-in: plugin load|unload|reload
+// ---- UI frames: frame, ui_click, ui_select, ui_close, ui_state (togglemenu: PluginCommands)
 
-void addPluginCommands(Simulator& simulator) {
-  Console& console = simulator.console();
-  auto replyLoaded = [&simulator, &console] {
-    const LoadedPlugin::RecordTexts& info = simulator.library()->info();
-    console.reply(fmt::format("loaded {} {}", info.displayName, info.versionText));
-  };
+// The most frames one `frame` line draws: a typo of a few digits must not hold the host for
+// hours.
+constexpr long long kMaxFramesPerLine = 100000;
 
-  addHostCommand(console, "plugin", "plugin load [PATH] | plugin unload | plugin reload",
-                 "loads, unloads or reloads the plug-in",
-                 [&simulator, &console, replyLoaded](const Args& args) {
-                   requireUsage(!args.empty());
-                   const std::string& verb = args[0];
-                   if (verb == "load") {
-                     requireUsage(args.size() <= 2);
-                     simulator.load(args.size() == 2 ? args[1] : simulator.lastPath());
-                     replyLoaded();
-                     return;
-                   }
-                   requireUsage((verb == "unload" || verb == "reload") && args.size() == 1);
-                   if (!simulator.loaded()) throw Error("no plug-in is loaded");
-                   // The plug-in's instance and code would be gone under its own running handler.
-                   if (simulator.backend().inPluginLine())
-                     throw Error("the plug-in cannot unload itself");
-                   std::string name = simulator.library()->info().displayName;
-                   simulator.unload();
-                   console.reply(fmt::format("unloaded {}", name));
-                   if (verb == "reload") {
-                     simulator.load(simulator.lastPath());
-                     replyLoaded();
-                   }
-                 });
+// The frame count `text` gives; a whole number out of range, however long, is told by its
+// range.
+int frameCount(const std::string& text) {
+  long long count = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, count);
+  if (text.empty() || at != end ||
+      (error != std::errc() && error != std::errc::result_out_of_range)) {
+    throw Error(fmt::format("{} is not a whole number", text::quoted(text)));
+  }
+  if (error != std::errc() || count < 1 || count > kMaxFramesPerLine) {
+    throw Error(fmt::format("frame count must be 1 to {}", kMaxFramesPerLine));
+  }
+  return static_cast<int>(count);
 }
-
-// ---- UI frames: togglemenu, frame, ui_click, ui_select, ui_close, ui_state
 
 void addUiCommands(Simulator& simulator) {
   Console& console = simulator.console();
   Frames& frames = simulator.frames();
 
-  addHostCommand(
-      console, "togglemenu", "togglemenu NAME", "opens or closes the window of that menu name",
-      [&simulator, &console, &frames](const Args& args) {
-        requireUsage(args.size() == 1);
-        PluginWindow* window = simulator.loaded() ? simulator.library()->window() : nullptr;
-        if (window == nullptr ||
-            pluginCall("menuKey", [window] { return window->menuKey(); }) != args[0]) {
-          throw Error(fmt::format("no menu {}", text::quoted(args[0])));
-        }
-        frames.toggleWindow(*window);
-        console.reply(
-            fmt::format("menu {} {}", args[0], frames.windowOpen() ? "opened" : "closed"));
-      });
-
-  addHostCommand(console, "frame", "frame [N]", "draws N frames (default 1)",
-                 [&simulator, &frames](const Args& args) {
+  addHostCommand(console, "frame", "frame [N]",
+                 fmt::format("draws N frames, 1 to {} (default 1)", kMaxFramesPerLine),
+                 [&simulator](const Args& args) {
                    requireUsage(args.size() <= 1);
-                   int count = args.empty() ? 1 : integer(args[0]);
-                   if (count < 1 || count > 100000) throw Error("frame count out of range");
-                   frames.draw(simulator.library(), count);
+                   simulator.drawFrames(args.empty() ? 1 : frameCount(args[0]));
                  });
 
   addHostCommand(console, "ui_click", "ui_click LABEL", "clicks the widget LABEL in the next frame",
@@ -382,6 +331,7 @@ void addGameCommands(Console& console, Game& game) {
 }  // namespace
 
 void addHostCommands(Simulator& simulator) {
+  addHelpCommand(simulator);
   addConsoleCommands(simulator);
   addBindCommands(simulator.console());
   addPluginCommands(simulator);

@@ -37,9 +37,9 @@ TEST(Frames, AFrameLeftByAnExceptionLetsTheNextOneDraw) {
   sim::Console console{out, err};
   sim::Frames frames(console);
   FailingView view;
-  EXPECT_THROW(frames.draw(nullptr, 1, &view), std::runtime_error);
+  EXPECT_THROW(frames.draw({}, 1, &view), std::runtime_error);
   view.fail = false;
-  frames.draw(nullptr, 2, &view);
+  frames.draw({}, 2, &view);
   EXPECT_EQ(view.settingsDrawn, 2);
   EXPECT_EQ(err.str(), "");
 }

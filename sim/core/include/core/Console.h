@@ -18,6 +18,9 @@ namespace sim {
 // (each load gets a new number), so that an unload removes exactly what that load registered.
 using Owner = int;
 inline constexpr Owner kHostOwner = 0;
+// The owner of a variable whose plug-in was unloaded: it stays with the host, keeping its value,
+// and the next plug-in that registers it takes it.
+inline constexpr Owner kLeftOwner = -1;
 
 // A command's failure whose message says everything by itself (a usage line, a plug-in that
 // cannot load): the line runner prints it without the command's name in front.
@@ -49,6 +52,13 @@ class Console {
     std::string value;
     // Numeric variables are those with a bound; their values are numbers, clamped to the bounds.
     bool numeric() const { return definition.hasMin || definition.hasMax; }
+    Owner owner = kHostOwner;
+  };
+
+  // A key's bind: the line it runs, and who bound it (the host for the console's `bind`).
+  struct Bind {
+    std::string line;
+    Owner owner = kHostOwner;
   };
 
   Console(std::ostream& out, std::ostream& err);
@@ -72,6 +82,16 @@ class Console {
   std::ostream& out() { return out_; }
   std::ostream& err() { return err_; }
 
+  // ---- Owners
+  // The name a plug-in's load goes by (its type name) in help, binds and refusals, from its
+  // load to its unload.
+  void nameOwner(Owner owner, std::string name) { ownerNames_[owner] = std::move(name); }
+  // The plug-in of that load is gone: its name is forgotten and its variables are left to the
+  // host (kLeftOwner).
+  void releaseOwner(Owner owner);
+  // The name of a loaded plug-in's load; "the host" for the host; empty for any other.
+  std::string ownerName(Owner owner) const;
+
   // ---- Commands
   // False (and nothing changes) when a command or variable of that name exists. `usage` is
   // what `help` shows for it; empty means the bare name.
@@ -87,10 +107,11 @@ class Console {
   std::vector<std::string> commandsOf(Owner owner) const;
 
   // ---- Variables
-  // The variable of that name, registered now with its default value if it did not exist;
-  // an existing variable keeps its value and definition. Null when the name is a command's or
-  // is not a name at all.
-  Variable* registerVariable(const pluginsdk::CVarDefinition& definition);
+  // The variable of that name, registered now for `owner` with its default value if it did not
+  // exist; an existing variable keeps its value and definition, and one left by an unloaded
+  // plug-in becomes `owner`'s. Null when the name is a command's, another plug-in's variable
+  // or not a name at all.
+  Variable* registerVariable(const pluginsdk::CVarDefinition& definition, Owner owner = kHostOwner);
   Variable* findVariable(const std::string& name);
   // Every variable, sorted by name.
   std::vector<const Variable*> variableList() const;
@@ -108,11 +129,13 @@ class Console {
   static bool boolValue(const Variable& variable);
 
   // ---- Binds (key name -> console line). Key names and lines are data: binding runs nothing.
-  // Throws Error, changing nothing, when `key` is not a host key name.
-  void setBind(const std::string& key, const std::string& line);
+  // Binds are one table, whoever made them: a plug-in binding or removing a key that another
+  // plug-in bound says so in a reply. Throws Error, changing nothing, when `key` is not a host
+  // key name.
+  void setBind(const std::string& key, const std::string& line, Owner owner = kHostOwner);
   // Removes the bind of `key`; nothing happens for a key without one or a name that is no key.
-  void removeBind(const std::string& key);
-  const std::map<std::string, std::string>& binds() const { return binds_; }
+  void removeBind(const std::string& key, Owner owner = kHostOwner);
+  const std::map<std::string, Bind>& binds() const { return binds_; }
 
   // ---- Running lines
   // Runs one line typed by the user or read from a script. False when the line, or anything
@@ -132,6 +155,8 @@ class Console {
   // Runs the command or variable line `words`; throws what fails.
   void run(const std::vector<std::string>& words);
   void store(Variable& variable, std::string value);
+  // Whether `owner` binding over or removing `bind` takes another loaded plug-in's bind.
+  bool takesOthersBind(const Bind& bind, Owner owner) const;
 
   std::ostream& out_;
   std::ostream& err_;
@@ -141,9 +166,10 @@ class Console {
   // The same variables by name, hashed: the host looks one up for each handle it hands out.
   std::unordered_map<std::string_view, Variable*> variableIndex_;
   std::map<std::string, std::vector<Callback>> callbacks_;
-  std::map<std::string, std::string> binds_;
+  std::map<std::string, Bind> binds_;
   // The bind removed last, kept for a setBind of the same key.
-  std::map<std::string, std::string>::node_type removedBind_;
+  std::map<std::string, Bind>::node_type removedBind_;
+  std::map<Owner, std::string> ownerNames_;
   bool failed_ = false;
   int errors_ = 0;
   int depth_ = 0;

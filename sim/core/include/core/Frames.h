@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Console.h"
 #include "pluginsdk/plugin.h"
@@ -11,7 +12,7 @@ struct ImGuiContext;
 namespace sim {
 
 class UiDriver;
-class LoadedPlugin;
+struct PluginSlot;
 
 // The host's own drawing around the plug-in's in a frame (its view: arena, console, layout).
 // Frames::draw calls it from inside the frame, with the host's context current.
@@ -21,15 +22,17 @@ class HostDrawing {
   // Draws the host's windows and places the settings window; false hides the settings window
   // (and so the plug-in's panel) in this frame.
   virtual bool beforeSettings() = 0;
-  // Inside the settings window, before the panel drawn under the plug-in's `settingsName`.
+  // Inside the settings window, before each plug-in's panel: the header of the panel drawn
+  // under that plug-in's `settingsName`.
   virtual void settingsHeader(const std::string& settingsName) = 0;
-  // Right before the plug-in draws its open window: places that window.
+  // Right before a plug-in draws its open window: places that window.
   virtual void beforeWindow() = 0;
 };
 
-// The host's drawn frames. Each frame makes the host's Dear ImGui context the plug-in's current
-// one (setUiContext), draws the plug-in's settings panel inside the host's settings window,
-// draws the plug-in's window while it is open, and asks whether the UI wants the game's input.
+// The host's drawn frames. Each frame makes the host's Dear ImGui context each plug-in's current
+// one (setUiContext), draws the plug-ins' settings panels inside the host's settings window, in
+// the order they were loaded, draws each plug-in's window while it is open, and asks whether
+// the UI wants the game's input (it does when any window says so).
 // Frames are headless: nothing is shown, but widgets can be clicked and selected by label.
 class Frames {
  public:
@@ -41,13 +44,17 @@ class Frames {
   Frames(const Frames&) = delete;
   Frames& operator=(const Frames&) = delete;
 
-  // Draws `count` frames with the plug-in (none when null). Each queued UI action is carried
+  // Draws `count` frames with the plug-ins (none when empty). Each queued UI action is carried
   // out in the frame that follows it; one that finds no such widget is an error. A frame asked
   // for while one is being drawn (a line the plug-in runs from its drawing) is refused with a
   // PlainError. What the driver could not find and a plug-in call that threw are reported on
-  // the console after the frame, since a frame may gather several.
+  // the console after the frame, since a frame may gather several; with several plug-ins each
+  // failure starts with its plug-in's name. A plug-in whose call failed is called no more in
+  // that frame, and no frame follows it.
   // `host`, when given, draws the host's view around the plug-in's drawing in each frame.
-  void draw(LoadedPlugin* plugin, int count, HostDrawing* host = nullptr);
+  void draw(const std::vector<PluginSlot*>& plugins, int count, HostDrawing* host = nullptr);
+  // True while a frame is drawn: no plug-in may be unloaded from under it.
+  bool drawing() const { return drawing_; }
 
   // UI actions for the next frame.
   void click(const std::string& label);
@@ -59,9 +66,11 @@ class Frames {
   // togglemenu with the window's menu key: opens the window (windowOpened) or closes it
   // (windowClosed). Throws PluginError, the window staying as it was, when that call throws.
   void toggleWindow(PluginWindow& window);
-  // The plug-in is going away: its window is shut without a call into it.
-  void forgetWindow() { windowOpen_ = false; }
-  bool windowOpen() const { return windowOpen_; }
+  // The window's plug-in is going away: the window is shut without a call into it.
+  void forgetWindow(const PluginWindow& window);
+  // Whether any plug-in's window is open; whether that one is.
+  bool windowOpen() const { return !open_.empty(); }
+  bool windowOpen(const PluginWindow& window) const;
   // What blocksGameInput answered in the last drawn frame.
   bool blocksGameInput() const { return blocksGameInput_; }
   // The host's Dear ImGui context, in which every frame is drawn; made (with its font atlas)
@@ -77,7 +86,8 @@ class Frames {
 
   Console& console_;
   std::unique_ptr<UiDriver> driver_;
-  bool windowOpen_ = false;
+  // The plug-ins' open windows, in the order they were opened.
+  std::vector<const PluginWindow*> open_;
   bool blocksGameInput_ = false;
   bool drawing_ = false;
 };

@@ -48,8 +48,8 @@ class HostBackend : public pluginsdk::Backend {
   // The references held right now by handle id, given up: this backend counts them no more.
   // Called at unload, when the load's PluginBackend takes over what the plug-in still holds.
   std::map<std::uint64_t, int> takeReferences();
-  // True while a line the plug-in asked for (executeCommand) runs: the plug-in's code is on
-  // the stack, so its library must not be closed.
+  // True while a line the plug-in asked for (executeCommand) or the change callbacks its
+  // setValue set off run: the plug-in's code is on the stack, so its library must not be closed.
   bool inPluginLine() const { return pluginLines_ > 0; }
 
   void retain(pluginsdk::ObjectRef ref) override;
@@ -100,6 +100,8 @@ class HostBackend : public pluginsdk::Backend {
     }
   }
 
+  // " by NAME" when the command or variable `name` is another loaded plug-in's; else empty.
+  std::string takenBy(const std::string& name);
   // True, after reporting it, when `call` registering `name` comes during a teardown.
   bool refusedInTeardown(std::string_view call, std::string_view name);
 

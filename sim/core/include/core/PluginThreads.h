@@ -12,6 +12,21 @@ namespace sim {
 void setPluginThreadOwner(int owner);
 int pluginThreadOwner();
 
+// While it lives, threads started belong to load `owner`: the host makes one around each call
+// into a plug-in's code, so that a thread is counted as the plug-in's that started it.
+class PluginThreadOwnerScope {
+ public:
+  explicit PluginThreadOwnerScope(int owner) : before_(pluginThreadOwner()) {
+    setPluginThreadOwner(owner);
+  }
+  ~PluginThreadOwnerScope() { setPluginThreadOwner(before_); }
+  PluginThreadOwnerScope(const PluginThreadOwnerScope&) = delete;
+  PluginThreadOwnerScope& operator=(const PluginThreadOwnerScope&) = delete;
+
+ private:
+  int before_;
+};
+
 // Notes a thread of load `owner` as running, before it is started, so that no unload can miss
 // it; returns its number. The starting thread forgets it again when it could not be started.
 int notePluginThread(int owner);

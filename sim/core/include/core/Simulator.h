@@ -13,6 +13,7 @@
 #include "core/HostBackend.h"
 #include "core/Loader.h"
 #include "core/PluginBackend.h"
+#include "core/PluginSlot.h"
 #include "pluginsdk/CVarManagerWrapper.h"
 #include "pluginsdk/GameWrapper.h"
 #include "pluginsdk/TracingBackend.h"
@@ -28,20 +29,22 @@ class Attachment {
   virtual ~Attachment() = default;
 };
 
-// The simulated host as a whole: console, game, UI frames and at most one loaded plug-in,
-// with the host's own console commands (HostCommands). It starts as a fresh game would: freeplay
-// with one car and one ball on the centre spot, and no plug-in until load() is called.
+// The simulated host as a whole: console, game, UI frames and the plug-ins loaded, each in a
+// PluginSlot of its own, with the host's own console commands (HostCommands). It starts as a
+// fresh game would: freeplay with one car and one ball on the centre spot, and no plug-in until
+// load() is called.
 class Simulator {
  public:
   struct Options {
-    // Print every SDK call the plug-in makes, as `trace: Class::method(args) -> result`.
+    // Print every SDK call a plug-in makes, as `trace: Class::method(args) -> result`; with
+    // more than one plug-in loaded each line names its plug-in, as `trace[NAME]: ...`.
     bool trace = false;
     // Console lines may write files (sim_screenshot). The checks and the fuzzer, which run
     // lines made up at random, turn it off.
     bool writeFiles = true;
   };
 
-  // What the plug-in still held right after its last unload; anything here outlives it.
+  // What the plug-ins still held right after the last unload; anything here outlives them.
   struct UnloadReport {
     int handlesHeld = 0;
     bool holdsConsoleOrGame = false;
@@ -49,28 +52,41 @@ class Simulator {
     bool failed = false;
   };
 
+  using Slots = std::vector<std::unique_ptr<PluginSlot>>;
+
   Simulator(std::ostream& out, std::ostream& err, Options options);
-  // Unloads the plug-in, if one is loaded.
+  // Unloads every plug-in still loaded.
   ~Simulator();
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 
-  // Loads the plug-in library at `path` and calls its onLoad. Throws PlainError naming the file
-  // and the fault when it cannot be loaded, or when a plug-in is loaded already; a plug-in
-  // whose onLoad throws is unloaded again before the throw.
-  void load(const std::string& path);
-  // Calls onUnload, removes the plug-in's commands and change callbacks, lets the instance go
-  // and closes the library. It always completes: a throwing onUnload and anything the plug-in
-  // still holds are reported on the console's error stream. False when no plug-in is loaded.
+  // Loads the plug-in library at `path` beside those loaded and calls its onLoad. Throws
+  // PlainError naming the file and the fault when it cannot be loaded, or when the same file or
+  // a plug-in of the same type name is loaded already; a plug-in whose onLoad throws is
+  // unloaded again before the throw. The slot it loaded into stays valid until its unload.
+  PluginSlot& load(const std::string& path);
+  // Unloads every plug-in, the last loaded first; false when none is loaded. lastUnload() then
+  // sums up what they all left.
   bool unload();
-  bool loaded() const { return library_ != nullptr; }
-  // The loaded plug-in library, owned by the simulator until unload; null when none is loaded.
-  LoadedPlugin* library() { return library_.get(); }
-  const LoadedPlugin* library() const { return library_.get(); }
-  // The last path that loaded: what `plugin load` and `plugin reload` load again.
+  // Calls the plug-in's onUnload, removes its commands and change callbacks, lets the instance
+  // go and closes its library. It always completes: a throwing onUnload and anything the
+  // plug-in still holds are reported on the console's error stream.
+  void unload(PluginSlot& slot);
+  bool loaded() const { return !slots_.empty(); }
+  // The loaded plug-ins, in the order they were loaded.
+  const Slots& plugins() const { return slots_; }
+  // The loaded plug-in of that type name; null when none is.
+  PluginSlot* findPlugin(std::string_view name) const;
+  // The first plug-in loaded, for those that load one alone (the checks, the fuzzer): its
+  // library, owned by the simulator until unload; null when none is loaded.
+  LoadedPlugin* library() { return slots_.empty() ? nullptr : slots_.front()->library.get(); }
+  const LoadedPlugin* library() const {
+    return slots_.empty() ? nullptr : slots_.front()->library.get();
+  }
+  // The last path that loaded: what `plugin load` with no path loads again.
   const std::string& lastPath() const { return lastPath_; }
   const UnloadReport& lastUnload() const { return lastUnload_; }
-  // The commands and the variables the loaded plug-in registered, sorted by name.
+  // The commands and the variables the first plug-in loaded registered, sorted by name.
   std::vector<std::string> pluginCommands() const;
   std::vector<std::string> pluginVariables() const;
   // True once any load has failed.
@@ -89,7 +105,9 @@ class Simulator {
   const Options& options() const { return options_; }
   Console& console() { return console_; }
   Game& game() { return game_; }
-  HostBackend& backend() { return backend_; }
+  // The backend that answers the first plug-in loaded; with none loaded, the host's own, which
+  // no plug-in calls (the benchmarks drive a plug-in of their own through it).
+  HostBackend& backend() { return slots_.empty() ? idle_ : slots_.front()->backend; }
   Frames& frames() { return frames_; }
   // Keeps `attachment` until the simulator ends; returns it.
   template <typename T>
@@ -98,28 +116,38 @@ class Simulator {
     attachments_.push_back(std::move(attachment));
     return attached;
   }
-  // Draws one frame, as `frame` does, with `host` drawing the host's view around the plug-in.
-  void drawView(HostDrawing& host) { frames_.draw(library_.get(), 1, &host); }
+  // Draws `count` frames with every plug-in loaded, as `frame` does; `host`, when given, draws
+  // the host's view around them.
+  void drawFrames(int count, HostDrawing* host = nullptr);
+  // Draws one frame with `host` drawing the host's view around the plug-ins.
+  void drawView(HostDrawing& host) { drawFrames(1, &host); }
 
  private:
-  pluginsdk::Backend& pluginBackend();
+  // Refuses, before anything is opened, a path whose file is loaded already.
+  void refuseLoadedFile(const std::string& path) const;
+  // Opens the library into `slot` and refuses a type name loaded already.
+  void open(PluginSlot& slot, const std::string& path);
+  // Fills the slot's backends and objects and calls onLoad.
+  void start(PluginSlot& slot, const std::string& path);
+  // The steps of an unload that call into the plug-in; false when one threw.
+  bool stopAndClose(PluginSlot& slot);
+  // What the plug-in still holds once closed, warned about; lets its backend go.
+  void reportLeftovers(PluginSlot& slot, bool failed);
+  void traceLine(const PluginSlot& slot, std::string_view line);
 
   Options options_;
   std::ostream& out_;
   Console console_;
   Game game_;
-  HostBackend backend_;
-  std::unique_ptr<pluginsdk::TracingBackend> tracer_;
+  HostBackend idle_;
   Frames frames_;
-  std::unique_ptr<LoadedPlugin> library_;
-  // What the plug-in's handles of this load point at; see PluginBackend.
-  std::shared_ptr<PluginBackend> front_;
-  std::shared_ptr<CVarManagerWrapper> consoleWrapper_;
-  std::shared_ptr<GameWrapper> gameWrapper_;
+  Slots slots_;
   std::string lastPath_;
   Owner loads_ = kHostOwner;
   UnloadReport lastUnload_;
   bool loadFailed_ = false;
+  // unload() of every plug-in runs: no plug-in may load meanwhile (from an onUnload).
+  bool unloadingAll_ = false;
   bool quitRequested_ = false;
   // Last, so that they go first: the view listens to the console's streams.
   std::vector<std::unique_ptr<Attachment>> attachments_;
