@@ -1,7 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Reads the plug-in library's table of exported names and checks that a host finds `exports`,
-# `getPlugin` and `deleteMe` by their plain names, and that no Dear ImGui, fmt or text symbol
-# leaks out (the plug-in's copies must stay its own).
+# `getPlugin` and `deleteMe` by their plain names, that no Dear ImGui, fmt or text symbol
+# leaks out (the plug-in's copies must stay its own), and on ELF that no GNU unique symbol is
+# exported (one keeps the library in memory after the host closes it; the plug-in's code has
+# standard library instances that make them, unless the build keeps them local).
 #
 #   cmake -DLIBRARY=path -DOBJDUMP=x86_64-w64-mingw32-objdump -P      (a Windows DLL)
 #   cmake -DLIBRARY=path -DNM=nm -P                                   (an ELF library)
@@ -19,6 +21,8 @@ else()
   execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE dump
                   RESULT_VARIABLE status)
   string(REGEX MATCHALL "[^\n]+" lines "${dump}")
+  # nm writes a GNU unique symbol's type as `u`.
+  string(REGEX MATCHALL "[^\n]* u [^\n]+" unique "${dump}")
   list(TRANSFORM lines REPLACE "^.* " "")
 endif()
 if(NOT status EQUAL 0)
@@ -26,6 +30,9 @@ if(NOT status EQUAL 0)
 endif()
 
 set(failures "")
+foreach(line IN LISTS unique)
+  string(APPEND failures "exports a GNU unique symbol: ${line}\n")
+endforeach()
 foreach(name exports getPlugin deleteMe)
   if(NOT name IN_LIST lines)
     string(APPEND failures "missing export by plain name: ${name}\n")

@@ -11,7 +11,8 @@
 #               and built with warnings as errors, exports no GNU unique symbol, passes the
 #               installed host's --check at strictness 10, and its panel works from a script
 #   pkgconfig   a command-only plug-in built by one compiler command with
-#               `pkg-config --cflags --libs pluginsdk` runs in the installed host and passes --check
+#               `pkg-config --cflags --libs pluginsdk` exports no GNU unique symbol, runs in the
+#               installed host and passes --check
 #   host        the installed host loads its own plug-in by default and takes a screenshot
 # Each step after install needs it. Exits 0 when the step holds, 1 with the reason when not.
 set -euo pipefail
@@ -76,6 +77,9 @@ case $step in
     # shellcheck disable=SC2086 # the flags are words
     "${CXX:-c++}" -std=c++20 -shared -Wall -Wextra -Werror -o "$plugin" \
       "$source/tests/sdk/CommandOnly.cpp" $flags || fail "the pkg-config build failed"
+    # Its std::to_string brings a GNU unique symbol, which the flags must keep local.
+    unique=$(readelf --dyn-syms -W "$plugin" | awk '$5 == "UNIQUE"')
+    [[ -z $unique ]] || fail "the pkg-config plug-in exports GNU unique symbols:"$'\n'"$unique"
     expect_output "CommandOnly: 3 words" "$plugin" -c "count_words a b c"
     report=$("$host" --check --strictness=10 "$plugin" 2>&1) ||
       fail "--check --strictness=10 failed on the pkg-config plug-in:"$'\n'"$report"
