@@ -10,7 +10,8 @@ cmake_minimum_required(VERSION 3.25)
 # in NAME.out stands for the project's version.
 # Windows programs end lines with "\r\n"; the texts compared are the same on every platform.
 #
-#   cmake -DSIM=... [-DEMULATOR=a|b] -DSCENARIO=dir/NAME -DEXIT=N [-DPLUGIN=path] [-DOPTIONS=a,b]
+#   cmake -DSIM=... [-DEMULATOR=a|b] -DSCENARIO=dir/NAME -DEXIT=N [-DPLUGIN=path[,path]...]
+#         [-DOPTIONS=a,b]
 #         -DWORK=dir [-DVERSION=x.y.z] -P
 string(REPLACE "," ";" OPTIONS "${OPTIONS}")
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
@@ -26,7 +27,8 @@ if(EXISTS ${SCENARIO}.sim)
   list(APPEND command -f ${SCENARIO}.sim)
 endif()
 if(PLUGIN)
-  list(APPEND command ${PLUGIN})
+  string(REPLACE "," ";" plugins "${PLUGIN}")
+  list(APPEND command ${plugins})
 endif()
 if(EXISTS ${SCENARIO}.env)
   file(STRINGS ${SCENARIO}.env variables)

@@ -208,6 +208,7 @@ int runHost(const CommandLineOptions& options, const std::string& plugin, std::i
   View& view = attachView(simulator);
   try {
     simulator.load(plugin);
+    for (const std::string& more : options.morePluginPaths) simulator.load(more);
   } catch (const Error& e) {
     simulator.console().error(e.what());
     return stopSignal() != 0 ? exitStatusOfSignal(stopSignal()) : kExitCannotStart;

@@ -228,12 +228,14 @@ bool takeOptions(GetoptArguments& argv, CommandLineOptions& options) {
   return checkOption;
 }
 
-// Takes PLUGIN, what follows the options, into `options`; throws OptionError for a second one.
+// Takes each PLUGIN, what follows the options, into `options`, the first apart.
 void takeOperands(const GetoptArguments& argv, CommandLineOptions& options) {
-  if (optind < argv.count()) options.pluginPath = argv[optind];
-  if (optind + 1 < argv.count()) {
-    throw OptionError("extra operand '" + text::escaped(argv[optind + 1]) +
-                      "': one PLUGIN at most");
+  for (int i = optind; i < argv.count(); ++i) {
+    if (i == optind) {
+      options.pluginPath = argv[i];
+    } else {
+      options.morePluginPaths.emplace_back(argv[i]);
+    }
   }
 }
 
@@ -242,6 +244,11 @@ void takeOperands(const GetoptArguments& argv, CommandLineOptions& options) {
 void refuseMismatches(const CommandLineOptions& options, bool checkOption) {
   if (options.check && (!options.sources.empty() || options.trace)) {
     throw OptionError("--check takes no -c, -f or --trace");
+  }
+  // A check judges one plug-in by what it does alone.
+  if (options.check && !options.morePluginPaths.empty()) {
+    throw OptionError("--check validates one PLUGIN alone: extra operand '" +
+                      text::escaped(options.morePluginPaths.front()) + "'");
   }
   if (checkOption && !options.check) {
     throw OptionError(
@@ -265,18 +272,21 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& args) {
 std::string versionText() { return "scorewarp-sim " SCOREWARP_VERSION "\n"; }
 
 std::string usageText() {
-  return R"TEXT(Usage: scorewarp-sim [OPTION]... [--] [PLUGIN]
+  return R"TEXT(Usage: scorewarp-sim [OPTION]... [--] [PLUGIN]...
 
 Runs a BakkesMod plug-in in a simulated host: a console, a freeplay arena and headless UI
-frames. PLUGIN is the plug-in library (default: ScorewarpPlugin.so beside this program).
+frames. PLUGIN is the plug-in library (default: ScorewarpPlugin.so beside this program);
+several are loaded side by side, in the order given.
 
 Options:
   -c, --command=LINE  run the console line LINE (repeatable; lines run in order), then exit
   -f, --file=FILE     run the console lines of FILE ("-" for standard input), then exit
       --trace         print every SDK call the plug-in makes, as "trace: Class::method(args)"
+                      ("trace[NAME]: ..." with several plug-ins loaded)
       --check         validate PLUGIN instead: run a fixed list of named checks, from opening
                       the library to unloading and reloading it, one line each ("check NAME:
-                      ok" or "check NAME: FAILED: reason"); not with -c, -f or --trace.
+                      ok" or "check NAME: FAILED: reason"); one PLUGIN alone, not with -c,
+                      -f or --trace.
                       Each check runs in a process of its own (on Windows in this one)
       --in-process    with --check: run the checks in this process, with no time limit
       --strictness=N  with --check: 1 to 10 (default 5); cycles, random console lines and

@@ -8,7 +8,7 @@
 
 namespace sim {
 
-// What the command line `scorewarp-sim [options] [PLUGIN]` asks for.
+// What the command line `scorewarp-sim [options] [PLUGIN]...` asks for.
 struct CommandLineOptions {
   // Where console lines come from, in the order given.
   struct Source {
@@ -17,7 +17,9 @@ struct CommandLineOptions {
     bool operator==(const Source&) const = default;
   };
   std::vector<Source> sources;
-  std::string pluginPath;  // empty: the plug-in beside the executable
+  std::string pluginPath;  // the first PLUGIN; empty: the plug-in beside the executable
+  // Every PLUGIN after the first, loaded beside it in the order given.
+  std::vector<std::string> morePluginPaths;
   bool trace = false;
   bool help = false;
   bool version = false;

@@ -172,7 +172,8 @@ TEST(Check, OptionsThatNameNoCheckAreRefusedWithTheirTextEscaped) {
        "18446744073709551615 is expected"},
       {{"--a\nb"}, "unrecognized option '--a\\nb'"},
       {{"-\x01"}, "invalid option -- '\\x01'"},
-      {{"a.so", "b\r.so"}, "extra operand 'b\\r.so': one PLUGIN at most"},
+      {{"--check", "a.so", "b\r.so"},
+       "--check validates one PLUGIN alone: extra operand 'b\\r.so'"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(testing::PrintToString(args));

@@ -49,6 +49,24 @@ TEST(CommandLineOptions, AreReadInEveryFormGnuAccepts) {
   }
 }
 
+TEST(CommandLineOptions, TakeEveryPluginInTheOrderGivenWhereverItStands) {
+  const struct Case {
+    Args args;
+    std::string first;
+    std::vector<std::string> more;
+  } cases[] = {
+      {{"a.so"}, "a.so", {}},
+      {{"a.so", "-c", "x", "b.so", "--trace", "c.so"}, "a.so", {"b.so", "c.so"}},
+      {{"-c", "x", "--", "a.so", "--b.so"}, "a.so", {"--b.so"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CommandLineOptions options = parseCommandLine(c.args);
+    EXPECT_EQ(options.pluginPath, c.first);
+    EXPECT_EQ(options.morePluginPaths, c.more);
+  }
+}
+
 TEST(CommandLineOptions, SetTheFlagsTheyName) {
   struct Case {
     Args args;
@@ -91,7 +109,7 @@ TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
       {{"--trace=yes"}, "option '--trace' doesn't allow an argument"},
       {{"--help=1"}, "option '--help' doesn't allow an argument"},
       {{"--c"}, "option '--c' is ambiguous; possibilities: '--command' '--check'"},
-      {{"a.so", "b.so"}, "extra operand 'b.so': one PLUGIN at most"},
+      {{"--check", "a.so", "b.so"}, "--check validates one PLUGIN alone: extra operand 'b.so'"},
       {{"--check", "-c", "echo"}, "--check takes no -c, -f or --trace"},
       {{"--check", "--trace"}, "--check takes no -c, -f or --trace"},
       {{"--check", "--junit="}, "invalid argument '' for '--junit': a file is expected"},
