@@ -14,6 +14,7 @@ function(scorewarp_relative_rpath target folder)
     return()
   endif()
   file(RELATIVE_PATH to_libdir /prefix/${folder} /prefix/${CMAKE_INSTALL_LIBDIR})
+  string(REGEX REPLACE "/$" "" to_libdir "${to_libdir}")
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_libdir}")
 endfunction()
 

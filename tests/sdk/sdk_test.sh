@@ -15,6 +15,7 @@
 #               installed host and passes --check
 #   host        the installed host loads its own plug-in by default and takes a screenshot
 # Each step after install needs it. Exits 0 when the step holds, 1 with the reason when not.
+# CXX is the compiler of the pkg-config step, PLUGIN_CXXFLAGS more flags for it.
 set -euo pipefail
 
 step=$1 build=$2 source=$3 work=$4 libdir=$5
@@ -75,7 +76,7 @@ case $step in
     export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
     flags=$(pkg-config --cflags --libs pluginsdk) || fail "pkg-config finds no pluginsdk"
     # shellcheck disable=SC2086 # the flags are words
-    "${CXX:-c++}" -std=c++20 -shared -Wall -Wextra -Werror -o "$plugin" \
+    "${CXX:-c++}" -std=c++20 -shared -Wall -Wextra -Werror ${PLUGIN_CXXFLAGS:-} -o "$plugin" \
       "$source/tests/sdk/CommandOnly.cpp" $flags || fail "the pkg-config build failed"
     # Its std::to_string brings a GNU unique symbol, which the flags must keep local.
     unique=$(readelf --dyn-syms -W "$plugin" | awk '$5 == "UNIQUE"')
