@@ -10,6 +10,7 @@
 #include <system_error>
 
 #if !defined(_WIN32)
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -28,6 +29,27 @@ bool failedStandardInput(const std::istream& in) {
 
 }  // namespace
 
+LineInput::LineInput(std::istream& in, BeforeWait beforeWait) : in_(in) {
+#if !defined(_WIN32)
+  descriptor_ = dynamic_cast<DescriptorBuffer*>(in.rdbuf());
+  if (descriptor_ != nullptr) {
+    descriptor_->setBeforeWait(std::move(beforeWait));
+    return;
+  }
+#endif
+  beforeWait_ = std::move(beforeWait);
+}
+
+LineInput::~LineInput() {
+#if !defined(_WIN32)
+  if (descriptor_ != nullptr) descriptor_->setBeforeWait({});
+#endif
+}
+
+void LineInput::askBeforeWait(std::streambuf& buffer) {
+  if (buffer.in_avail() == 0) beforeWait_();
+}
+
 LineInput::Result LineInput::next(std::string& line) {
   line.clear();
   if (error_ != 0) return Result::End;
@@ -35,12 +57,12 @@ LineInput::Result LineInput::next(std::string& line) {
   try {
     errno = 0;
     Traits::int_type c = Traits::eof();
-    while (skipping_ && !Traits::eq_int_type(c = buffer.sbumpc(), Traits::eof())) {
+    while (skipping_ && !Traits::eq_int_type(c = nextByte(buffer), Traits::eof())) {
       if (Traits::to_char_type(c) == '\n') skipping_ = false;
     }
     if (!skipping_) {
       bool read = false;
-      while (!Traits::eq_int_type(c = buffer.sbumpc(), Traits::eof())) {
+      while (!Traits::eq_int_type(c = nextByte(buffer), Traits::eof())) {
         read = true;
         const char byte = Traits::to_char_type(c);
         if (byte == '\n') return Result::Line;
@@ -65,9 +87,12 @@ LineInput::Result LineInput::next(std::string& line) {
 }
 
 #if !defined(_WIN32)
-DescriptorBuffer::~DescriptorBuffer() { close(fd_); }
+DescriptorBuffer::~DescriptorBuffer() {
+  if (owned_) close(fd_);
+}
 
 DescriptorBuffer::int_type DescriptorBuffer::underflow() {
+  if (beforeWait_ && showmanyc() == 0) beforeWait_();
   for (;;) {
     const ssize_t got = read(fd_, buffer_, sizeof buffer_);
     if (got > 0) {
@@ -81,6 +106,13 @@ DescriptorBuffer::int_type DescriptorBuffer::underflow() {
     errno = error;
     throw failure;
   }
+}
+
+std::streamsize DescriptorBuffer::showmanyc() {
+  pollfd ready{fd_, POLLIN, 0};
+  if (poll(&ready, 1, 0) <= 0) return 0;
+  if ((ready.revents & POLLIN) != 0) return 1;
+  return -1;  // a hang-up with nothing left, or an error: the read ends at once
 }
 #endif
 

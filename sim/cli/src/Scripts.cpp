@@ -73,7 +73,12 @@ bool stopped(Simulator& simulator) {
 bool runScript(Simulator& simulator, std::istream& in, int fd, const std::string& path) {
   const std::string name = path == "-" ? "stdin" : path;
   bool ok = true;
-  LineInput input(in);
+  // Whoever sends the lines may wait for their answers before sending more: what the host has
+  // to say goes out before it waits for the next line, and in blocks while lines keep coming.
+  LineInput input(in, [&simulator] {
+    simulator.console().out().flush();
+    simulator.console().err().flush();
+  });
   std::string line;
   for (int number = 1; !stopped(simulator); ++number) {
     LineInput::Result result = LineInput::Result::End;

@@ -43,6 +43,7 @@ bool stopped(Simulator& simulator);
 // Runs every line of `in`, the script `path` ("-" for standard input), read from descriptor
 // `fd` (-1 when unknown), until the input ends or the run stops; false when any failed. A line
 // over the length limit is refused as a failed line. Throws InputError when reading fails.
+// The console's streams are flushed whenever the next read would wait (see LineInput).
 bool runScript(Simulator& simulator, std::istream& in, int fd, const std::string& path);
 
 }  // namespace sim

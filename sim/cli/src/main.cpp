@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "LineInput.h"
 #include "cli/CommandLine.h"
 #include "core/CrashReport.h"
 #include "core/ExitStatus.h"
@@ -18,11 +19,20 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
     const bool interactive = sim::standardInputIsTerminal();
-    // Standard output is written in blocks unless it is a terminal. Reading a script from
-    // standard input need not flush it; reading from a terminal does (std::cin stays tied), and
-    // standard error flushes it before each message (std::cerr is tied to it).
+    // Standard output is written in blocks unless it is a terminal. The lines of a script are
+    // read without flushing it, until the next read would wait (LineInput); the prompt flushes
+    // it before each line it reads, and standard error before each message (std::cerr is tied
+    // to it).
     if (!interactive) std::cin.tie(nullptr);
-    return sim::runCommandLine(args, std::cin, std::cout, std::cerr, interactive);
+#if defined(_WIN32)
+    std::istream& in = std::cin;
+#else
+    // Lines from standard input are read straight from its descriptor, as a script file's are:
+    // the reader can then tell when the next read would wait. The prompt reads std::cin.
+    sim::DescriptorBuffer standardInput(0, sim::DescriptorBuffer::Ownership::Borrowed);
+    std::istream in(&standardInput);
+#endif
+    return sim::runCommandLine(args, in, std::cout, std::cerr, interactive);
   } catch (const std::bad_alloc&) {
     // Where no line was running to report it as its own failure.
     std::cerr << "scorewarp-sim: out of memory\n";

@@ -102,15 +102,10 @@ class Child {
   }
   void signal(int number) { kill(child_, number); }
 
-  // Reads standard error until it holds `text`; false when the program ended first or ten
-  // seconds passed, so that a hung program fails the test rather than hanging it.
-  bool waitForError(std::string_view text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (err.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline || !readSome(err_, err, 100)) return false;
-    }
-    return true;
-  }
+  // Reads standard error, or output, until it holds `text`; false when the program ended first
+  // or ten seconds passed, so that a hung program fails the test rather than hanging it.
+  bool waitForError(std::string_view text) { return waitFor(err_, err, text); }
+  bool waitForOutput(std::string_view text) { return waitFor(out_, out, text); }
 
   // Waits for the end, reading both outputs; the exit status, or 128 + the signal that ended
   // the program, as a shell reports it.
@@ -129,6 +124,14 @@ class Child {
   std::string err;
 
  private:
+  static bool waitFor(int fd, std::string& read, std::string_view text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (read.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline || !readSome(fd, read, 100)) return false;
+    }
+    return true;
+  }
+
   // The FIFO opened for writing once the program has opened it for reading (within ten
   // seconds); -1 when it has not.
   static int openFifo(const fs::path& fifo) {
@@ -235,6 +238,39 @@ TEST_F(HostProcessTest, AFileOpenedWithStandardOutputClosedDoesNotReceiveTheCons
   std::stringstream written;
   written << file.rdbuf();
   EXPECT_EQ(written.str(), "") << "the console was written into the plug-in's file";
+}
+
+// A program that drives the host line by line waits for each answer before it sends the next
+// line: the host must have written it by the time it waits for more input, wherever the lines
+// come from. A failed line's error comes out on standard error as well.
+TEST_F(HostProcessTest, TheAnswerToEachLineArrivesBeforeTheHostWaitsForTheNext) {
+  const fs::path fifo = folder_ / "driven.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    Stream input;
+  } sources[] = {
+      {"standard input", {}, Stream::Pipe},
+      {"-f -", {"-f", "-"}, Stream::Pipe},
+      {"a FIFO script after a -c line", {"-c", "echo first"}, Stream::Fifo},
+  };
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.what);
+    Child child({source.args, source.input, Stream::Pipe, Stream::Pipe, {}, fifo});
+    ASSERT_TRUE(child.write("echo hi\n"));
+    ASSERT_TRUE(child.waitForOutput("sim: hi\n")) << "no answer while the host waits:\n"
+                                                  << child.out;
+    // Lines ending in half a line: the host waits in the middle of it, the answers to the
+    // whole lines before it already out.
+    ASSERT_TRUE(child.write("no_such_command\necho two\necho thr"));
+    ASSERT_TRUE(child.waitForError("no_such_command")) << child.err;
+    ASSERT_TRUE(child.waitForOutput("sim: two\n")) << child.out;
+    ASSERT_TRUE(child.write("ee\n"));
+    ASSERT_TRUE(child.waitForOutput("sim: three\n")) << child.out;
+    child.endInput();
+    EXPECT_EQ(child.status(), 1) << child.err;
+  }
 }
 
 // A signal that stops a scripted run: the console written so far is flushed, no line after it

@@ -50,7 +50,90 @@ TEST(LineInput, ALineOfExactlyTheLimitAndNulBytesAreKept) {
   EXPECT_EQ(input.next(line), LineInput::Result::End);
 }
 
+// Input that arrives in pieces, as from a pipe: each piece is either there already when the
+// one before it is used up, or comes only after a wait. What the reader does is logged in
+// order: "wait" where it tells the input would wait, "read" at each refill.
+class PiecesBuffer : public std::streambuf {
+ public:
+  struct Piece {
+    std::string text;
+    bool waited = false;  // comes only after a wait
+  };
+  PiecesBuffer(std::vector<Piece> pieces, std::vector<std::string>& log)
+      : pieces_(std::move(pieces)), log_(log) {}
+
+ protected:
+  std::streamsize showmanyc() override {
+    if (next_ == pieces_.size()) return -1;
+    return pieces_[next_].waited ? 0 : 1;
+  }
+  int_type underflow() override {
+    if (next_ == pieces_.size()) return traits_type::eof();
+    log_.push_back("read");
+    std::string& text = pieces_[next_++].text;
+    setg(text.data(), text.data(), text.data() + text.size());
+    return traits_type::to_int_type(text[0]);
+  }
+
+ private:
+  std::vector<Piece> pieces_;
+  std::size_t next_ = 0;
+  std::vector<std::string>& log_;
+};
+
+// The console is flushed when the reader is about to wait for input, and then only: not per
+// line while lines keep coming, and also in the middle of a line whose rest has not come.
+TEST(LineInput, TellsWhoeverWaitsForAnswersBeforeAReadWouldWaitAndOnlyThen) {
+  std::vector<std::string> log;
+  PiecesBuffer buffer({{"one\ntwo\nthr", true},
+                       {"ee\nfour\n", false},
+                       {"fi", true},
+                       {"ve\n", true},
+                       {"six\n", false}},
+                      log);
+  std::istream in(&buffer);
+  LineInput input(in, [&log] { log.push_back("wait"); });
+  std::string line;
+  for (const char* wanted : {"one", "two", "three", "four", "five", "six"}) {
+    ASSERT_EQ(input.next(line), LineInput::Result::Line);
+    EXPECT_EQ(line, wanted);
+    log.push_back(line);
+  }
+  EXPECT_EQ(input.next(line), LineInput::Result::End);
+  const std::vector<std::string> expected = {"wait",  "read", "one",  "two",  "read",
+                                             "three", "four", "wait", "read", "wait",
+                                             "read",  "five", "read", "six"};
+  EXPECT_EQ(log, expected);
+}
+
 #if !defined(_WIN32)
+// A descriptor read by lines runs the callback before a refill that would wait, and only then:
+// here a pipe the callback itself feeds, a piece at a time, then closes.
+TEST(DescriptorBuffer, RunsBeforeWaitWhenThePipeHoldsNothingYetAndOnlyThen) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "one\ntwo\nth", 10), 10);
+  std::vector<std::string> log;
+  sim::DescriptorBuffer buffer(ends[0]);
+  std::istream in(&buffer);
+  LineInput input(in, [&log, &ends] {
+    log.push_back("wait");
+    if (ends[1] < 0) return;
+    if (log.size() == 3) {
+      ASSERT_EQ(write(ends[1], "ree\n", 4), 4);
+    } else {
+      close(ends[1]);
+      ends[1] = -1;
+    }
+  });
+  std::string line;
+  while (input.next(line) == LineInput::Result::Line) log.push_back(line);
+  const std::vector<std::string> expected = {"one", "two", "wait", "three", "wait"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(input.error(), 0);
+  EXPECT_EQ(buffer.in_avail(), -1) << "a pipe whose writer has gone does not wait";
+}
+
 // A script file is read from its descriptor in blocks: a line may span two of them, and a read
 // that fails is told from the end of the file by the system's reason.
 TEST(DescriptorBuffer, ALineSpansItsBlocksAndAFailedReadGivesTheSystemsReason) {
