@@ -67,6 +67,12 @@ int refuseMissingView(std::ostream& err) {
   return kExitCannotStart;
 }
 
+// A live window that cannot open is known before the plug-in loads and any line runs.
+int refuseWindow(std::ostream& err, const std::string& fault) {
+  err << "scorewarp-sim: --window: " << text::escaped(fault) << "\n";
+  return kExitCannotStart;
+}
+
 // ---- The lines of a run
 
 // How the lines of a run, and what followed them, went.
@@ -155,11 +161,12 @@ void refuseWaitingUiActions(Simulator& simulator, LinesRun& run) {
 }
 
 // The live window or the screenshot the options ask for, then the UI actions left waiting.
+// The window is a session of its own: a `quit` among the lines ended the run before it.
 void afterLines(Simulator& simulator, View& view, const CommandLineOptions& options,
                 std::ostream& err, LinesRun& run) {
   if (stopSignal() != 0) return;
   if (options.window) {
-    runWindow(simulator, view, options.screenshot, err, run);
+    if (!simulator.quitRequested()) runWindow(simulator, view, options.screenshot, err, run);
     if (run.windowStatus != kExitOk) return;
   } else if (!options.screenshot.empty()) {
     writeScreenshot(simulator, view, options.screenshot, run);
@@ -240,6 +247,11 @@ int runOptions(const std::vector<std::string>& args, std::istream& in, std::ostr
   const std::string plugin = pluginPath(options);
   if (options.check) return checkPlugin(options.checkOptions, plugin, out, err);
   if (needsView(options) && !viewBuilt()) return refuseMissingView(err);
+  if (options.window) {
+    if (const std::string fault = windowUnavailable(); !fault.empty()) {
+      return refuseWindow(err, fault);
+    }
+  }
   return runHost(options, plugin, in, out, err, interactive);
 }
 

@@ -170,6 +170,9 @@ bool takeRunOption(CommandLineOptions& options, int code, const char* arg) {
       options.version = true;
       return true;
     case kScreenshot:
+      if (*arg == '\0') {
+        throw OptionError("invalid argument '' for '--screenshot': a file is expected");
+      }
       options.screenshot = arg;
       return true;
     case kWindow:
@@ -240,7 +243,7 @@ void takeOperands(const GetoptArguments& argv, CommandLineOptions& options) {
 }
 
 // Refuses options that do not go together. The checks run no lines, and their host's output
-// is not shown.
+// and view are not shown.
 void refuseMismatches(const CommandLineOptions& options, bool checkOption) {
   if (options.check && (!options.sources.empty() || options.trace)) {
     throw OptionError("--check takes no -c, -f or --trace");
@@ -249,6 +252,9 @@ void refuseMismatches(const CommandLineOptions& options, bool checkOption) {
   if (options.check && !options.morePluginPaths.empty()) {
     throw OptionError("--check validates one PLUGIN alone: extra operand '" +
                       text::escaped(options.morePluginPaths.front()) + "'");
+  }
+  if (options.check && (options.window || !options.screenshot.empty())) {
+    throw OptionError("--check takes no --window or --screenshot");
   }
   if (checkOption && !options.check) {
     throw OptionError(

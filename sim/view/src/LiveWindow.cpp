@@ -3,6 +3,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "core/Platform.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
+#include "view/View.h"
 
 namespace sim {
 
@@ -29,6 +31,9 @@ namespace {
 
 // The host's menu key: shows and hides the settings window.
 constexpr int kMenuKey = GLFW_KEY_F2;
+// Closes the window, as the window manager's close button does; where there is no window
+// manager (a virtual display) the only way besides a `quit` line.
+constexpr int kCloseKey = GLFW_KEY_ESCAPE;
 // Frames drawn before the window takes its own screenshot: windows settle in the first two.
 constexpr int kScreenshotFrame = 3;
 // Real time the physics may fall behind before it skips ahead (a stalled window).
@@ -60,7 +65,9 @@ Input& inputOf(GLFWwindow* window) {
 
 void onKey(GLFWwindow* window, int key, int, int action, int) {
   if (action != GLFW_PRESS) return;
-  if (key == kMenuKey) {
+  if (key == kCloseKey) {
+    glfwSetWindowShouldClose(window, GLFW_TRUE);
+  } else if (key == kMenuKey) {
     inputOf(window).menuKey = true;
   } else if (const char* name = hostKeyName(key)) {
     inputOf(window).keys.push_back(name);
@@ -79,15 +86,36 @@ void onScroll(GLFWwindow* window, double, double y) {
 
 // ---- The window and its OpenGL context
 
+// The value of the environment variable `name`; empty when it is unset.
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// Why GLFW cannot start here, naming the display it tries: the X display, else the Wayland
+// one. Empty when it started, which the caller ends with glfwTerminate. Windows needs no
+// display.
+std::string startGlfw() {
+#if !defined(_WIN32)
+  const std::string x11 = environment("DISPLAY");
+  const std::string wayland = environment("WAYLAND_DISPLAY");
+  if (x11.empty() && wayland.empty()) return "DISPLAY is not set";
+  if (!glfwInit()) {
+    if (!x11.empty()) return fmt::format("cannot open display {}", text::quoted(x11));
+    return fmt::format("cannot open Wayland display {}, and DISPLAY is not set",
+                       text::quoted(wayland));
+  }
+#else
+  if (!glfwInit()) return "cannot start GLFW";
+#endif
+  return {};
+}
+
 // A window of the host's size with an OpenGL 3 context made current; null, after one line on
 // `err`, when there is no display or no such context.
 GLFWwindow* openWindow(std::ostream& err) {
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-    err << "scorewarp-sim: --window needs a display, and none is set (DISPLAY is empty)\n";
-    return nullptr;
-  }
-  if (!glfwInit()) {
-    err << "scorewarp-sim: --window cannot open the display\n";
+  if (const std::string fault = startGlfw(); !fault.empty()) {
+    err << "scorewarp-sim: --window: " << text::escaped(fault) << "\n";
     return nullptr;
   }
   glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
@@ -163,6 +191,11 @@ void runTypedLine(Simulator& simulator, HostView& view) {
 
 // ---- A frame
 
+// True once the window is to close: closed, told to by a line, or the run stopped.
+bool windowDone(Simulator& simulator, GLFWwindow* window) {
+  return glfwWindowShouldClose(window) || simulator.quitRequested() || stopSignal() != 0;
+}
+
 // The physics' clock: the real time it has not run yet.
 struct RealTime {
   double last = glfwGetTime();
@@ -225,6 +258,12 @@ int writeFrame(const Gl& gl, const std::string& path, std::ostream& err) {
 
 }  // namespace
 
+std::string windowUnavailable() {
+  std::string fault = startGlfw();
+  if (fault.empty()) glfwTerminate();
+  return fault;
+}
+
 int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
                   const std::string& screenshot) {
   // Open a window on the display.
@@ -238,11 +277,12 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
   startImGui(window, context, input);
   simulator.frames().setLivePointer(true);
 
-  // Run the host in real time until the window is closed, or a signal that stops the run
-  // (SIGINT, SIGTERM, SIGHUP) closes it.
+  // Run the host in real time until the window is closed (Escape, the close button), a line
+  // ends the run (`quit` typed in the console pane or run by a bind), or a signal that stops
+  // the run (SIGINT, SIGTERM, SIGHUP) closes it.
   int status = kExitOk;
   RealTime clock;
-  for (int frame = 1; !glfwWindowShouldClose(window) && stopSignal() == 0; ++frame) {
+  for (int frame = 1; !windowDone(simulator, window); ++frame) {
     glfwPollEvents();
     handOnKeys(simulator, view, input);
     runPhysics(simulator, clock);
@@ -253,6 +293,8 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
     }
     glfwSwapBuffers(window);
     runTypedLine(simulator, view);
+    // Whoever reads the console sees what this frame printed while the window stays open.
+    simulator.console().out().flush();
   }
 
   // Take the backends off the host's context and close the window.

@@ -16,6 +16,10 @@ class Simulator;
 // host's settings window, as the real host's menu key does. The mouse works every window and
 // the console pane runs the lines typed into it.
 //
+// The window closes when closed by the window manager, on Escape (which fires no bind), once a
+// line ends the run (`quit` or `exit`, typed in the console pane or run by a bind), or when a
+// stop signal comes. Standard output is flushed after each frame.
+//
 // Returns the exit status (core/ExitStatus.h): kExitOk once closed; kExitCannotStart after one
 // line on `err` when there is no display or no OpenGL 3 context. With `screenshot` set, the
 // window writes its third frame there as a PNG and closes (kExitFailed, after one line on

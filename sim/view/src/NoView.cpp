@@ -34,6 +34,8 @@ class NoView : public View {
 
 bool viewBuilt() { return false; }
 
+std::string windowUnavailable() { return kNotBuilt; }
+
 View& attachView(Simulator& simulator) {
   auto view = std::make_unique<NoView>(simulator);
   view->addCommands(simulator.console());

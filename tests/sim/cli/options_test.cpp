@@ -113,6 +113,11 @@ TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
       {{"--check", "-c", "echo"}, "--check takes no -c, -f or --trace"},
       {{"--check", "--trace"}, "--check takes no -c, -f or --trace"},
       {{"--check", "--junit="}, "invalid argument '' for '--junit': a file is expected"},
+      {{"--check", "--window"}, "--check takes no --window or --screenshot"},
+      {{"--screenshot=x.png", "--check"}, "--check takes no --window or --screenshot"},
+      {{"--screenshot="}, "invalid argument '' for '--screenshot': a file is expected"},
+      {{"--window", "--screenshot", ""},
+       "invalid argument '' for '--screenshot': a file is expected"},
       {{"--junit=r.xml"},
        "--in-process, --strictness, --seed, --timeout-ms, --only, --json and --junit go with "
        "--check"},

@@ -40,6 +40,12 @@ class View : public Attachment {
 // True when this build has the view.
 bool viewBuilt();
 
+// Why the live window cannot open here and now, as the reason after "--window: ": empty when
+// it can (GLFW opens the display), else `DISPLAY is not set` or `cannot open display ":99"`
+// naming the display tried; without the view in the build, that it is not built. Opens
+// nothing it leaves open: the command line asks before it loads the plug-in.
+std::string windowUnavailable();
+
 // Makes the view of `simulator`, adds its console commands and attaches it there: the
 // simulator owns it from then on. Without the view in the build, one whose operations fail with
 // "the view is not built" (ui_list works all the same).
