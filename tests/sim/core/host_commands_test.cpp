@@ -52,6 +52,30 @@ TEST_F(HostCommandsTest, HelpOnACommandShowsItsUsageAndDescriptionOnly) {
             "variable NAME does\n");
 }
 
+// A count out of range, however many digits it has, is told by the range `help frame` gives;
+// what is no whole number at all is told as such.
+TEST_F(HostCommandsTest, AFrameCountOutOfRangeIsRefusedWithTheRangeHelpGives) {
+  const std::string range = "frame count must be 1 to 100000";
+  const struct {
+    const char* line;
+    std::string message;
+  } cases[] = {
+      {"frame 0", range},
+      {"frame -5", range},
+      {"frame 100001", range},
+      {"frame 99999999999999999999", range},
+      {"frame 1.5", "\"1.5\" is not a whole number"},
+      {"frame x", "\"x\" is not a whole number"},
+  };
+  for (const auto& c : cases) {
+    err.str({});
+    EXPECT_FALSE(simulator.runLine(c.line)) << c.line;
+    EXPECT_NE(err.str().find("frame: " + c.message), std::string::npos)
+        << c.line << ": " << err.str();
+  }
+  EXPECT_NE(reply("help frame").find("1 to 100000"), std::string::npos) << "help hides the range";
+}
+
 TEST_F(HostCommandsTest, QuitWithBlanksAroundItEndsTheSession) {
   for (const char* line : {"quit", "quit ", "  exit\t"}) {
     Simulator fresh{out, err, {}};
