@@ -87,6 +87,7 @@ void Frames::draw(const std::vector<PluginSlot*>& plugins, int count, HostDrawin
       }
     }
     if (host == nullptr || host->beforeSettings()) {
+      driver_->logWindow();
       ImGui::Begin(kSettingsTitle);
       const int settingsDepth = DrawingStacks::current().windows;
       for (DrawnPlugin& plugin : drawnPlugins) {
@@ -105,6 +106,7 @@ void Frames::draw(const std::vector<PluginSlot*>& plugins, int count, HostDrawin
     for (DrawnPlugin& plugin : drawnPlugins) {
       if (plugin.window == nullptr || !windowOpen(*plugin.window)) continue;
       if (host != nullptr) host->beforeWindow();
+      driver_->logWindow();
       drawn(plugin, "drawWindow", [&] { plugin.window->drawWindow(); });
     }
     bool blocks = false;

@@ -67,7 +67,7 @@ UiDriver::UiDriver(float width, float height)
   // through it.
   io.ClipboardUserData = this;
   io.SetClipboardTextFn = [](void* driver, const char* text) {
-    static_cast<UiDriver*>(driver)->captured_ = text;
+    static_cast<UiDriver*>(driver)->captured_ += text;
   };
   io.GetClipboardTextFn = [](void* driver) {
     return static_cast<const UiDriver*>(driver)->captured_.c_str();
@@ -187,7 +187,10 @@ std::string UiDriver::perform(const Action& action, const Draw& draw) {
 
 std::string UiDriver::clickWidget(const std::string& label, const Draw& draw) {
   const ImGuiID id = findInWindows(label, draw);
-  if (id == 0) return "no widget labelled " + text::quoted(label);
+  if (id == 0) {
+    return "no widget labelled " + text::quoted(label) +
+           drawnLabels(Action::Kind::Click, label, draw);
+  }
   if (!pointAt(id, draw)) return "cannot reach the widget labelled " + text::quoted(label);
   if (!pressAndRelease(id, draw))
     return "the widget labelled " + text::quoted(label) + " took no click";
@@ -198,7 +201,10 @@ std::string UiDriver::selectRow(const std::string& label, const std::string& row
                                 const Draw& draw) {
   ImGuiContext& g = *context_;
   const ImGuiID comboId = findInWindows(label, draw);
-  if (comboId == 0) return "no selector labelled " + text::quoted(label);
+  if (comboId == 0) {
+    return "no selector labelled " + text::quoted(label) +
+           drawnLabels(Action::Kind::Select, label, draw);
+  }
   ImGuiWindow* comboWindow = g.NavWindow;
   if (!pointAt(comboId, draw) || !pressAndRelease(comboId, draw)) {
     return "cannot reach the selector labelled " + text::quoted(label);
@@ -226,7 +232,10 @@ std::string UiDriver::closeWindow(const std::string& title, const Draw& draw) {
     runFrame(draw, kFrameTime);
     window = ImGui::FindWindowByName(title.c_str());
   }
-  if (window == nullptr || !window->Active) return "no window titled " + text::quoted(title);
+  if (window == nullptr || !window->Active) {
+    return "no window titled " + text::quoted(title) +
+           drawnLabels(Action::Kind::Close, title, draw);
+  }
   // Begin submits the close button in the window's own scope, under this fixed label.
   const ImGuiID id = ImHashStr("#CLOSE", 0, window->ID);
   if (!locate(window, id, draw))

@@ -18,12 +18,12 @@
 #include <tuple>
 #include <utility>
 
-#include "UiLogLines.h"
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/Frames.h"
 #include "core/HostCommand.h"
 #include "core/Simulator.h"
+#include "core/UiLogLines.h"
 #include "text/Escape.h"
 
 namespace sim {

@@ -235,7 +235,7 @@ TEST_F(Ui, DriverReportsWhatItCannotFind) {
                 R"(the selector "Select key binding for Scorewarp" has no row "F10")",
                 R"(no selector labelled "Plugin settings")",
                 R"(the window "Settings" has no close button)",
-                R"(no window titled "Scorewarp Plugin")",
+                R"(no window titled "Scorewarp Plugin" (windows drawn: "Settings"))",
             }));
   EXPECT_EQ(static_cast<int>(frames.size()), result.frames);
   for (const Calls& frame : frames) EXPECT_EQ(frame, steadyFrame("Zero", "Nine"));

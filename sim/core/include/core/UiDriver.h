@@ -81,6 +81,11 @@ class UiDriver {
   // Frames run since construction.
   int frameCount() const { return frames_; }
 
+  // Where a window begins in the drawing (before its Begin): the driver logs the window's text
+  // from there while it lists the labels drawn for a UI action that found no widget. The host's
+  // drawing calls it before each window it draws or lets a plug-in draw.
+  void logWindow();
+
   // Text that `body` renders, as Dear ImGui's text log writes it (one line per row of widgets,
   // "[x]" / "[ ]" for check boxes). Call it during a frame's drawing, inside a window. While it
   // runs nothing is clipped, so rows scrolled out of view are included; a popup that `body`
@@ -105,6 +110,12 @@ class UiDriver {
   ImGuiID findInWindows(const std::string& label, const Draw& draw);
   bool pointAt(ImGuiID id, const Draw& draw);
   bool pressAndRelease(ImGuiID id, const Draw& draw);
+  // What a UI action that found nothing is told is there: " (widgets drawn: "A", "B")", the
+  // labels of one kind (Kind::Click: every widget's, Select: selectors', Close: the titles of
+  // windows drawn) nearest to `wanted` first. Lists widgets as ui_list does, a frame each;
+  // nothing when the host's drawing calls no logWindow.
+  std::string drawnLabels(Action::Kind kind, const std::string& wanted, const Draw& draw);
+  std::vector<std::string> widgetLabels(bool selectorsOnly, const Draw& draw);
 
   ImGuiContext* context_ = nullptr;
   ImVec2 displaySize_;
@@ -112,6 +123,8 @@ class UiDriver {
   bool mouseDown_ = false;
   bool livePointer_ = false;
   bool acting_ = false;
+  bool logging_ = false;
+  bool windowsLogged_ = false;
   float wheel_ = 0.0f;
   int frames_ = 0;
   std::deque<Action> queue_;

@@ -1,4 +1,4 @@
-#include "UiLogLines.h"
+#include "core/UiLogLines.h"
 
 namespace sim {
 

@@ -1,0 +1,63 @@
+// ui_list against the actions that take its labels: every widget it lists, pasted as listed
+// into ui_click (or ui_select, with the row it shows), is found and works, with no error.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Assertions.h"
+#include "UiList.h"
+#include "text/Escape.h"
+
+namespace {
+
+// The action line that works the listed entry `entry` ("  button \"Greet\"", "  selector
+// \"Greeting word\" = Hello"); empty for a window.
+std::string actionFor(const std::string& entry) {
+  const std::size_t kind = entry.find_first_not_of(' ');
+  if (kind == 0) return {};
+  const std::size_t label = entry.find(' ', kind) + 1;
+  if (entry.compare(kind, 9, "selector ") == 0) {
+    const std::size_t row = entry.rfind(" = ");
+    return "ui_select " + entry.substr(label, row - label) + " " +
+           text::quoted(entry.substr(row + 3));
+  }
+  const std::size_t state = entry.rfind(" = ");
+  return "ui_click " +
+         entry.substr(label, state == std::string::npos ? std::string::npos : state - label);
+}
+
+TEST(UiList, EveryListedLabelIsFoundByTheActionThatTakesIt) {
+  for (const char* plugin : {SCOREWARP_PLUGIN_PATH, UI_LABELS_PLUGIN}) {
+    testhost::LoadedSimulator host(
+        [](sim::Simulator& simulator) { sim::addUiListCommand(simulator.console(), simulator); });
+    if (std::string(plugin) != SCOREWARP_PLUGIN_PATH) {
+      ASSERT_TRUE(host.run("plugin unload"));
+      ASSERT_TRUE(host.run(std::string("plugin load ") + text::quoted(plugin)));
+    }
+    const std::vector<std::string> listed = sim::listUi(host.simulator);
+    std::size_t widgets = 0;
+    for (const std::string& entry : listed) {
+      const std::string action = actionFor(entry);
+      if (action.empty()) continue;
+      ++widgets;
+      EXPECT_TRUE(host.run(action)) << plugin;
+      EXPECT_TRUE(host.run("frame")) << plugin << ": " << action;
+    }
+    EXPECT_GE(widgets, 3u) << plugin;
+    // The fixture logs each click and pick: one per widget, none taken by another.
+    if (std::string(plugin) == UI_LABELS_PLUGIN) {
+      std::istringstream out(host.out.str());
+      std::size_t taken = 0;
+      for (std::string line; std::getline(out, line);) {
+        taken += line.starts_with("clicked ") || line.starts_with("toggled ") ||
+                 line.starts_with("picked ");
+      }
+      EXPECT_EQ(taken, widgets) << host.out.str();
+    }
+    EXPECT_EQ(host.err.str(), "") << plugin;
+  }
+}
+
+}  // namespace
