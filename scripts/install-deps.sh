@@ -35,7 +35,7 @@ test=(
   # The Windows cross build and its tests: mingw-w64 with the posix thread model, wine,
   # GoogleTest's sources, and dpkg-dev to unpack Debian's Dear ImGui source package.
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest dpkg-dev
-  xvfb xauth  # the live window's tests
+  xvfb xauth libx11-dev  # the live window's tests (Xlib presses keys in it)
   # The fuzzers: clang with libFuzzer and the sanitizers' runtimes.
   clang libclang-rt-14-dev
 )
