@@ -1,6 +1,8 @@
 #include "History.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -8,9 +10,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #endif
 
 namespace sim {
@@ -51,8 +50,11 @@ std::string prepareHistoryFile(const std::filesystem::path& file) {
     return file.string() + " is not a regular file";
   }
 #if defined(_WIN32)
+  errno = 0;
   std::ofstream touch(file, std::ios::app);
-  if (!touch) return "cannot write " + file.string();
+  if (!touch) {
+    return "cannot write " + file.string() + ": " + std::strerror(errno != 0 ? errno : EIO);
+  }
 #else
   // Without waiting even so, should a FIFO take the file's place after the test above.
   const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
