@@ -7,6 +7,8 @@
 # STEP is one of:
 #   install     installs BUILD_DIR into WORK_DIR/staging and moves it to WORK_DIR/prefix
 #   paths       no installed file holds the path of the build or the source tree
+#   headers     each installed header compiles alone with the prefix's include folder: none
+#               needs a header the SDK keeps private
 #   template    SOURCE_DIR/template, configured with find_package(pluginsdk) against the prefix
 #               and built with warnings as errors, exports no GNU unique symbol, passes the
 #               installed host's --check at strictness 10, and its panel works from a script
@@ -56,6 +58,14 @@ case $step in
     done
     ;;
 
+  headers)
+    for header in "$prefix"/include/pluginsdk/*.h; do
+      name=pluginsdk/${header##*/}
+      echo "#include \"$name\"" | "${CXX:-c++}" -std=c++20 -fsyntax-only -Wall -Wextra -Werror \
+        -I"$prefix/include" -x c++ - || fail "$name does not compile alone against the install"
+    done
+    ;;
+
   template)
     cmake -G Ninja -S "$source/template" -B "$work/template" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_PREFIX_PATH="$prefix" \
@@ -95,6 +105,6 @@ sim: the default plug-in" -c "echo the default plug-in"
     ;;
 
   *)
-    fail "unknown step \"$step\" (steps: install, paths, template, pkgconfig, host)"
+    fail "unknown step \"$step\" (steps: install, paths, headers, template, pkgconfig, host)"
     ;;
 esac
