@@ -6,9 +6,6 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <map>
-#include <set>
-#include <sstream>
 
 #include "core/Suggest.h"
 #include "core/UiDriver.h"
@@ -25,12 +22,6 @@ constexpr float kLabelFrameTime = 1.0f / 60.0f;
 constexpr std::size_t kNamedLabels = 8;
 // Frames the listing may spend trying candidates.
 constexpr int kMaxProbes = 256;
-
-// A window a script can see: drawn in the last frame, neither a tooltip nor a child nor a popup.
-bool seen(const ImGuiWindow& window) {
-  return window.Active && (window.Flags & (ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_ChildWindow |
-                                           ImGuiWindowFlags_Popup)) == 0;
-}
 
 }  // namespace
 
@@ -55,32 +46,16 @@ std::vector<std::string> UiDriver::widgetLabels(bool selectorsOnly, const Draw& 
   std::string text = std::move(captured_);
   std::erase(text, '\r');
 
-  // Each window logs its title as it begins, then what is drawn in it.
-  std::map<std::string, ImGuiWindow*> windows;
-  for (ImGuiWindow* window : g.Windows) {
-    if (seen(*window))
-      windows[std::string(window->Name).substr(0, std::string(window->Name).find("##"))] = window;
-  }
   std::vector<std::string> labels;
-  std::set<std::pair<ImGuiWindow*, std::string>> tried;
-  ImGuiWindow* current = nullptr;
   int probes = 0;
-  std::istringstream log(text);
-  for (std::string line; std::getline(log, line);) {
-    std::string title = line;
-    while (!title.empty() && title.back() == ' ') title.pop_back();
-    if (auto window = windows.find(title); window != windows.end()) {
-      current = window->second;
-      continue;
-    }
-    if (current == nullptr) continue;
-    std::size_t taken = 0;
-    for (const LogReading& reading : readLogLine(line)) {
-      if (reading.begin < taken || reading.label.empty()) continue;
-      if (selectorsOnly && reading.kind != LogReading::Kind::Selector) continue;
-      if (!tried.insert({current, reading.label}).second || probes++ >= kMaxProbes) continue;
-      if (!locate(current, ImHashStr(reading.label.c_str(), 0, current->ID), draw)) continue;
-      taken = reading.end;
+  for (const LoggedWindow& logged : splitByWindow(text, g)) {
+    ImGuiWindow* window = logged.window;
+    auto found = [&](const LogReading& reading) {
+      if (selectorsOnly && reading.kind != LogReading::Kind::Selector) return false;
+      if (probes++ >= kMaxProbes) return false;
+      return locate(window, ImHashStr(reading.label.c_str(), 0, window->ID), draw);
+    };
+    for (const LogReading& reading : widgetsIn(logged, found)) {
       if (std::find(labels.begin(), labels.end(), reading.label) == labels.end()) {
         labels.push_back(reading.label);
       }
@@ -93,7 +68,7 @@ std::string UiDriver::drawnLabels(Action::Kind kind, const std::string& wanted, 
   std::vector<std::string> labels;
   if (kind == Action::Kind::Close) {
     for (ImGuiWindow* window : context_->Windows) {
-      if (seen(*window)) labels.emplace_back(window->Name);
+      if (scriptVisible(*window)) labels.emplace_back(window->Name);
     }
   } else {
     labels = widgetLabels(kind == Action::Kind::Select, draw);

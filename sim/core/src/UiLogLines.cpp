@@ -1,5 +1,11 @@
 #include "core/UiLogLines.h"
 
+#include <imgui_internal.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
 namespace sim {
 
 namespace {
@@ -58,6 +64,48 @@ std::vector<LogReading> readLogLine(const std::string& line) {
     readSelector(line, at, readings);
   }
   return readings;
+}
+
+bool scriptVisible(const ImGuiWindow& window) {
+  return window.Active && (window.Flags & (ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_ChildWindow |
+                                           ImGuiWindowFlags_Popup)) == 0;
+}
+
+std::vector<LoggedWindow> splitByWindow(const std::string& text, const ImGuiContext& g) {
+  std::map<std::string, ImGuiWindow*> titled;
+  for (ImGuiWindow* window : g.Windows) {
+    if (!scriptVisible(*window)) continue;
+    const std::string name = window->Name;
+    titled[name.substr(0, name.find("##"))] = window;
+  }
+  std::vector<LoggedWindow> logged;
+  std::istringstream log(text);
+  for (std::string line; std::getline(log, line);) {
+    std::string title = line;
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    if (auto window = titled.find(title); window != titled.end()) {
+      logged.push_back({window->second, {}});
+    } else if (!logged.empty()) {
+      logged.back().lines.push_back(line);
+    }
+  }
+  return logged;
+}
+
+std::vector<LogReading> widgetsIn(const LoggedWindow& logged,
+                                  const std::function<bool(const LogReading&)>& confirmed) {
+  std::vector<LogReading> widgets;
+  std::set<std::string> tried;
+  for (const std::string& line : logged.lines) {
+    std::size_t taken = 0;
+    for (const LogReading& reading : readLogLine(line)) {
+      if (reading.begin < taken || reading.label.empty()) continue;
+      if (!tried.insert(reading.label).second || !confirmed(reading)) continue;
+      taken = reading.end;
+      widgets.push_back(reading);
+    }
+  }
+  return widgets;
 }
 
 }  // namespace sim

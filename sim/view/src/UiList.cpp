@@ -13,8 +13,6 @@
 #include <imgui_internal.h>
 
 #include <map>
-#include <set>
-#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -54,12 +52,6 @@ class Listing : public HostDrawing {
  private:
   std::string* text_;
 };
-
-// A window a script can see: drawn in the last frame, neither a tooltip nor a child.
-bool listed(const ImGuiWindow& window) {
-  return window.Active && (window.Flags & (ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_ChildWindow |
-                                           ImGuiWindowFlags_Popup)) == 0;
-}
 
 // One frame drawn and logged: its text, read with the host's clipboard taken over.
 std::string loggedFrame(Simulator& simulator, ImGuiContext& g) {
@@ -166,54 +158,22 @@ std::string entry(const LogReading& reading) {
   return {};
 }
 
-// The widgets of one logged line of the window `name`, in order; `seen` holds the labels already
-// listed in that window, each listed once.
-void listLine(Prober& prober, const std::string& name, const std::string& line,
-              std::set<std::string>& seen, std::vector<std::string>& lines) {
-  std::size_t taken = 0;
-  for (const LogReading& reading : readLogLine(line)) {
-    if (reading.begin < taken || reading.label.empty() || seen.contains(reading.label)) continue;
-    if (!prober.isWidget(name, reading.label)) continue;
-    seen.insert(reading.label);
-    taken = reading.end;
-    lines.push_back("  " + entry(reading));
-  }
-}
-
 }  // namespace
 
 std::vector<std::string> listUi(Simulator& simulator) {
   ImGuiContext& g = *simulator.frames().context();
   const std::string text = loggedFrame(simulator, g);
 
-  // The windows a script can see, by title; a title's "##" part only makes the identifier.
-  std::map<std::string, const ImGuiWindow*> windows;
-  for (ImGuiWindow* window : g.Windows) {
-    if (!listed(*window)) continue;
-    std::string title = window->Name;
-    windows[title.substr(0, title.find("##"))] = window;
-  }
-  // Each window logs its title as it begins, then what is drawn in it.
-  std::vector<std::pair<const ImGuiWindow*, std::vector<std::string>>> logged;
-  std::istringstream log(text);
-  for (std::string line; std::getline(log, line);) {
-    std::string title = line;
-    while (!title.empty() && title.back() == ' ') title.pop_back();
-    if (auto window = windows.find(title); window != windows.end()) {
-      logged.push_back({window->second, {}});
-    } else if (!logged.empty()) {
-      logged.back().second.push_back(line);
-    }
-  }
-
   std::vector<std::string> lines;
   Prober prober(simulator, g);
-  for (const auto& [window, content] : logged) {
-    const std::string name = window->Name;
+  for (const LoggedWindow& logged : splitByWindow(text, g)) {
+    const std::string name = logged.window->Name;
     lines.push_back(fmt::format("window {}{}", text::quoted(name.substr(0, name.find("##"))),
-                                window->HasCloseButton ? " [close button]" : ""));
-    std::set<std::string> seen;
-    for (const std::string& line : content) listLine(prober, name, line, seen, lines);
+                                logged.window->HasCloseButton ? " [close button]" : ""));
+    auto isWidget = [&](const LogReading& reading) { return prober.isWidget(name, reading.label); };
+    for (const LogReading& reading : widgetsIn(logged, isWidget)) {
+      lines.push_back("  " + entry(reading));
+    }
   }
   return lines;
 }

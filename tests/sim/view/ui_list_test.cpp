@@ -2,12 +2,14 @@
 // into ui_click (or ui_select, with the row it shows), is found and works, with no error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Assertions.h"
 #include "UiList.h"
+#include "core/UiLogLines.h"
 #include "text/Escape.h"
 
 namespace {
@@ -57,6 +59,42 @@ TEST(UiList, EveryListedLabelIsFoundByTheActionThatTakesIt) {
       EXPECT_EQ(taken, widgets) << host.out.str();
     }
     EXPECT_EQ(host.err.str(), "") << plugin;
+  }
+}
+
+struct LineCase {
+  std::string line;
+  sim::LogReading::Kind kind;
+  std::string label;
+  std::string state;
+};
+
+// The log's grammar, as Dear ImGui writes each widget: among the readings of a line is the
+// widget's own, label and state exact (a candidate the frames then confirm).
+TEST(UiList, ALoggedLineReadsAsTheWidgetsItShows) {
+  using Kind = sim::LogReading::Kind;
+  const LineCase cases[] = {
+      {"[ Greet ]", Kind::Button, "Greet", ""},
+      {"[ Greet ] [ Wave twice ]", Kind::Button, "Wave twice", ""},
+      {"[ Greet ] [ Wave twice ]", Kind::Button, "Greet", ""},
+      {"[x] Enable plugin", Kind::Checkbox, "Enable plugin", "on"},
+      {"[ ] Enable plugin [ Go ]", Kind::Checkbox, "Enable plugin", "off"},
+      {"[~] Some", Kind::Checkbox, "Some", "mixed"},
+      {"{ F9 } Select key binding", Kind::Selector, "Select key binding", "F9"},
+      {"{ Good day } Greeting word", Kind::Selector, "Greeting word", "Good day"},
+      {"{ } Greeting word", Kind::Selector, "Greeting word", ""},
+      {"    [ Indented ]", Kind::Button, "Indented", ""},
+  };
+  for (const LineCase& c : cases) {
+    const std::vector<sim::LogReading> readings = sim::readLogLine(c.line);
+    const bool found = std::any_of(readings.begin(), readings.end(), [&](const auto& r) {
+      return r.kind == c.kind && r.label == c.label && r.state == c.state;
+    });
+    EXPECT_TRUE(found) << c.line << " lacks " << c.label;
+  }
+  // Text without the marks of a widget reads as none.
+  for (const std::string line : {"Plugin loaded", "[x]no space", "a[ b ]", "{ unclosed"}) {
+    EXPECT_TRUE(sim::readLogLine(line).empty()) << line;
   }
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
+
+struct ImGuiContext;
+struct ImGuiWindow;
 
 namespace sim {
 
@@ -24,5 +28,24 @@ struct LogReading {
 // Every reading of `line`, by where it begins; of those that begin at one place, the longest
 // label first.
 std::vector<LogReading> readLogLine(const std::string& line);
+
+// A window a script can see: drawn in the last frame, neither a tooltip, a child nor a popup.
+bool scriptVisible(const ImGuiWindow& window);
+
+// One window's part of a frame's log: the window and the lines logged in it, in order.
+struct LoggedWindow {
+  ImGuiWindow* window = nullptr;
+  std::vector<std::string> lines;
+};
+
+// The log of the frame last drawn in `g`, split by the windows a script can see: each logs its
+// shown title as it begins (a title's "##" part only makes the identifier), then what is drawn
+// in it. Text before the first title is dropped.
+std::vector<LoggedWindow> splitByWindow(const std::string& text, const ImGuiContext& g);
+
+// The widgets of `logged`: of the readings of its lines, those `confirmed` answers true for,
+// each label once, none overlapping a reading taken before it on its line.
+std::vector<LogReading> widgetsIn(const LoggedWindow& logged,
+                                  const std::function<bool(const LogReading&)>& confirmed);
 
 }  // namespace sim
