@@ -12,6 +12,8 @@
 #   template    SOURCE_DIR/template, configured with find_package(pluginsdk) against the prefix
 #               and built with warnings as errors, exports no GNU unique symbol, passes the
 #               installed host's --check at strictness 10, and its panel works from a script
+#   misuse      pluginsdk_add_plugin given no source file stops the configure, saying how it is
+#               called
 #   pkgconfig   a command-only plug-in built by one compiler command with
 #               `pkg-config --cflags --libs pluginsdk` exports no GNU unique symbol, runs in the
 #               installed host and passes --check
@@ -81,6 +83,22 @@ case $step in
     expect_output "Hello, author!" "$plugin" -c "template_name author" -c "ui_click Greet" -c frame
     ;;
 
+  misuse)
+    mkdir -p "$work/misuse"
+    printf '%s\n' "cmake_minimum_required(VERSION 3.25)" "project(Misuse LANGUAGES CXX)" \
+      "find_package(pluginsdk CONFIG REQUIRED)" "pluginsdk_add_plugin(NoSources)" \
+      >"$work/misuse/CMakeLists.txt"
+    if output=$(cmake -G Ninja -S "$work/misuse" -B "$work/misuse/build" \
+      -DCMAKE_PREFIX_PATH="$prefix" 2>&1); then
+      fail "pluginsdk_add_plugin with no source file was accepted"
+    fi
+    # CMake wraps the message's lines: compare its words.
+    words=$(echo "$output" | tr -s ' \n' '  ')
+    expected="pluginsdk_add_plugin(NoSources) has no source files: the call is pluginsdk_add_plugin(TARGET SOURCES...)"
+    [[ $words == *"$expected"* ]] || fail "pluginsdk_add_plugin with no source file said:
+$output"
+    ;;
+
   pkgconfig)
     plugin=$work/CommandOnly.so
     export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
@@ -105,6 +123,6 @@ sim: the default plug-in" -c "echo the default plug-in"
     ;;
 
   *)
-    fail "unknown step \"$step\" (steps: install, paths, headers, template, pkgconfig, host)"
+    fail "unknown step \"$step\" (steps: install, paths, headers, template, misuse, pkgconfig, host)"
     ;;
 esac
