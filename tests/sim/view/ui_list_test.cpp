@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Assertions.h"
 #include "UiList.h"
+#include "core/Simulator.h"
 #include "core/UiLogLines.h"
 #include "text/Escape.h"
 
@@ -30,14 +30,22 @@ std::string actionFor(const std::string& entry) {
          entry.substr(label, state == std::string::npos ? std::string::npos : state - label);
 }
 
+// A simulated host with ui_list, the plug-in at `path` loaded.
+struct ListingHost {
+  explicit ListingHost(const std::string& path) {
+    sim::addUiListCommand(simulator.console(), simulator);
+    simulator.load(path);
+  }
+  bool run(const std::string& line) { return simulator.runLine(line); }
+
+  std::ostringstream out;
+  std::ostringstream err;
+  sim::Simulator simulator{out, err, {}};
+};
+
 TEST(UiList, EveryListedLabelIsFoundByTheActionThatTakesIt) {
   for (const char* plugin : {SCOREWARP_PLUGIN_PATH, UI_LABELS_PLUGIN}) {
-    testhost::LoadedSimulator host(
-        [](sim::Simulator& simulator) { sim::addUiListCommand(simulator.console(), simulator); });
-    if (std::string(plugin) != SCOREWARP_PLUGIN_PATH) {
-      ASSERT_TRUE(host.run("plugin unload"));
-      ASSERT_TRUE(host.run(std::string("plugin load ") + text::quoted(plugin)));
-    }
+    ListingHost host(plugin);
     const std::vector<std::string> listed = sim::listUi(host.simulator);
     std::size_t widgets = 0;
     for (const std::string& entry : listed) {
