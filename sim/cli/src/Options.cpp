@@ -292,7 +292,7 @@ Options:
       --check         validate PLUGIN instead: run a fixed list of named checks, from opening
                       the library to unloading and reloading it, one line each ("check NAME:
                       ok" or "check NAME: FAILED: reason"); one PLUGIN alone, not with -c,
-                      -f or --trace.
+                      -f, --trace, --window or --screenshot.
                       Each check runs in a process of its own (on Windows in this one)
       --in-process    with --check: run the checks in this process, with no time limit
       --strictness=N  with --check: 1 to 10 (default 5); cycles, random console lines and
@@ -311,8 +311,8 @@ Options:
                       settings window, the plug-in's window, console) and write it to FILE
                       as a PNG; no display needed
       --window        after the lines ran, show the host in a live window until it is closed
-                      (F2 shows the settings); with --screenshot, write its third frame and
-                      close
+                      (F2 shows the settings; Escape or a "quit" line closes it); with
+                      --screenshot, write its third frame and close
   -h, --help          print this text and exit
       --version       print the version and exit
   --                  end the options: what follows is PLUGIN, even when it starts with "-"
