@@ -66,6 +66,9 @@ void Console::setLocation(std::string location) {
 
 void Console::releaseOwner(Owner owner) {
   ownerNames_.erase(owner);
+  std::erase_if(toldTakeovers_, [owner](const auto& told) {
+    return std::get<1>(told) == owner || std::get<2>(told) == owner;
+  });
   for (auto& [name, variable] : variables_) {
     if (variable.owner == owner) variable.owner = kLeftOwner;
   }
@@ -210,8 +213,13 @@ bool Console::boolValue(const Variable& variable) {
   return number && *number != 0.0f;
 }
 
-bool Console::takesOthersBind(const Bind& bind, Owner owner) const {
-  return bind.owner != owner && ownerNames_.contains(bind.owner) && ownerNames_.contains(owner);
+bool Console::tellsTakeover(const std::string& key, const Bind& bind, Owner owner) {
+  if (bind.owner == owner || !ownerNames_.contains(bind.owner) || !ownerNames_.contains(owner)) {
+    return false;
+  }
+  // Two panels that each assert the same key take it from each other in every frame: each way
+  // is told once.
+  return toldTakeovers_.emplace(key, bind.owner, owner).second;
 }
 
 void Console::setBind(const std::string& key, const std::string& line, Owner owner) {
@@ -225,7 +233,7 @@ void Console::setBind(const std::string& key, const std::string& line, Owner own
   if (!isKeyName(key)) throw Error(notAKeyName(key));
   auto [found, added] = binds_.try_emplace(key, Bind{line, owner});
   if (added) return;
-  if (takesOthersBind(found->second, owner)) {
+  if (tellsTakeover(key, found->second, owner)) {
     reply(fmt::format("{} was bound to {} by {}; {} binds it to {} now", text::quoted(key),
                       text::quoted(found->second.line), ownerName(found->second.owner),
                       ownerName(owner), text::quoted(line)));
@@ -236,7 +244,7 @@ void Console::setBind(const std::string& key, const std::string& line, Owner own
 void Console::removeBind(const std::string& key, Owner owner) {
   auto removed = binds_.extract(key);
   if (!removed) return;
-  if (takesOthersBind(removed.mapped(), owner)) {
+  if (tellsTakeover(key, removed.mapped(), owner)) {
     reply(fmt::format("{} was bound to {} by {}; {} removes that bind", text::quoted(key),
                       text::quoted(removed.mapped().line), ownerName(removed.mapped().owner),
                       ownerName(owner)));

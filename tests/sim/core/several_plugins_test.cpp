@@ -71,19 +71,43 @@ TEST_F(OwnersTest, APluginTakingOrRemovingAnotherPluginsBindSaysSoAndNoOneElseDo
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.first << " then " << c.then << (c.removes ? " removes" : ""));
-    console.setBind("F9", "first", c.first);
-    out.str({});
+    std::ostringstream said;
+    Console fresh{said, err};
+    fresh.nameOwner(kFoo, "Foo");
+    fresh.nameOwner(kBar, "Bar");
+    fresh.setBind("F9", "first", c.first);
     if (c.removes) {
-      console.removeBind("F9", c.then);
-      EXPECT_FALSE(console.binds().contains("F9"));
+      fresh.removeBind("F9", c.then);
+      EXPECT_FALSE(fresh.binds().contains("F9"));
     } else {
-      console.setBind("F9", "then", c.then);
-      EXPECT_EQ(console.binds().at("F9").line, "then");
-      EXPECT_EQ(console.binds().at("F9").owner, c.then);
+      fresh.setBind("F9", "then", c.then);
+      EXPECT_EQ(fresh.binds().at("F9").line, "then");
+      EXPECT_EQ(fresh.binds().at("F9").owner, c.then);
     }
-    EXPECT_EQ(out.str(), c.said);
-    console.removeBind("F9");
+    EXPECT_EQ(said.str(), c.said);
   }
+}
+
+TEST_F(OwnersTest, TwoPanelsFightingOverAKeyAreToldOnceEachWayWhileBothStayLoaded) {
+  auto frame = [this] {
+    for (Owner panel : {kFoo, kBar}) {
+      console.removeBind("Zero", panel);
+      console.setBind("Zero", panel == kFoo ? "foo_cmd" : "bar_cmd", panel);
+    }
+  };
+  console.setBind("Zero", "foo_cmd", kFoo);
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(out.str(),
+            "sim: \"Zero\" was bound to \"foo_cmd\" by Foo; Bar removes that bind\n"
+            "sim: \"Zero\" was bound to \"bar_cmd\" by Bar; Foo removes that bind\n");
+  // Foo goes and comes back as a new load: the fight is told anew.
+  console.releaseOwner(kFoo);
+  console.nameOwner(3, "Foo");
+  console.setBind("Zero", "foo_cmd", 3);
+  out.str({});
+  console.setBind("Zero", "bar_cmd", kBar);
+  EXPECT_EQ(out.str(),
+            "sim: \"Zero\" was bound to \"foo_cmd\" by Foo; Bar binds it to \"bar_cmd\" now\n");
 }
 
 TEST_F(OwnersTest, ABindRemovedAndMadeAgainInOneFrameBelongsToWhoeverMadeItLast) {

@@ -4,8 +4,10 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -130,8 +132,8 @@ class Console {
 
   // ---- Binds (key name -> console line). Key names and lines are data: binding runs nothing.
   // Binds are one table, whoever made them: a plug-in binding or removing a key that another
-  // plug-in bound says so in a reply. Throws Error, changing nothing, when `key` is not a host
-  // key name.
+  // plug-in bound says so in a reply, once for that key and pair of plug-ins while both stay
+  // loaded. Throws Error, changing nothing, when `key` is not a host key name.
   void setBind(const std::string& key, const std::string& line, Owner owner = kHostOwner);
   // Removes the bind of `key`; nothing happens for a key without one or a name that is no key.
   void removeBind(const std::string& key, Owner owner = kHostOwner);
@@ -155,8 +157,9 @@ class Console {
   // Runs the command or variable line `words`; throws what fails.
   void run(const std::vector<std::string>& words);
   void store(Variable& variable, std::string value);
-  // Whether `owner` binding over or removing `bind` takes another loaded plug-in's bind.
-  bool takesOthersBind(const Bind& bind, Owner owner) const;
+  // Whether `owner` binding over or removing `bind` of `key` takes another loaded plug-in's bind
+  // and is to be told: the first time for that key, from that plug-in to this one.
+  bool tellsTakeover(const std::string& key, const Bind& bind, Owner owner);
 
   std::ostream& out_;
   std::ostream& err_;
@@ -170,6 +173,8 @@ class Console {
   // The bind removed last, kept for a setBind of the same key.
   std::map<std::string, Bind>::node_type removedBind_;
   std::map<Owner, std::string> ownerNames_;
+  // The takeovers told (key, from, to), while both plug-ins stay loaded.
+  std::set<std::tuple<std::string, Owner, Owner>> toldTakeovers_;
   bool failed_ = false;
   int errors_ = 0;
   int depth_ = 0;
