@@ -62,11 +62,15 @@ Completions completeWords(const Console& console, std::span<const std::string_vi
   } else if (index >= 2 && command == "bind") {
     return completeWords(console, before.subspan(2), word);  // the bound line
   } else if (index == 1 && command == "plugin") {
-    for (std::string_view sub : std::array<std::string_view, 3>{"load", "reload", "unload"}) {
+    for (std::string_view sub :
+         std::array<std::string_view, 4>{"list", "load", "reload", "unload"}) {
       matches.add(sub);
     }
   } else if (index == 2 && command == "plugin" && before[1] == "load") {
     return {.words = {}, .fileNames = true};
+  } else if (index == 2 && command == "plugin" &&
+             (before[1] == "unload" || before[1] == "reload")) {
+    for (const auto& [owner, name] : console.ownerNames()) matches.add(name);
   }
   return std::move(matches).done();
 }

@@ -58,9 +58,21 @@ TEST_F(CompletionTest, ReadsTheLineABindRunsAsALineOfItsOwn) {
 TEST_F(CompletionTest, OffersVariablesAfterToggleAndFilesAfterPluginLoad) {
   EXPECT_EQ(words("toggle ", "plugin_"), (Words{"plugin_bind", "plugin_enabled"}))
       << "toggle flips a variable, not a command";
-  EXPECT_EQ(words("plugin ", ""), (Words{"load", "reload", "unload"}));
+  EXPECT_EQ(words("plugin ", ""), (Words{"list", "load", "reload", "unload"}));
   EXPECT_TRUE(complete(console, "plugin load ", "./").fileNames);
   EXPECT_FALSE(complete(console, "", "./").fileNames) << "file names offered as a command";
+}
+
+TEST_F(CompletionTest, OffersTheLoadedPluginsAfterPluginUnloadAndReload) {
+  console.nameOwner(1, "ScorewarpPlugin");
+  console.nameOwner(2, "SecondPlugin");
+  for (const char* before : {"plugin unload ", "plugin reload "}) {
+    EXPECT_EQ(words(before, "S"), (Words{"ScorewarpPlugin", "SecondPlugin"})) << before;
+    EXPECT_EQ(words(before, "Se"), Words{"SecondPlugin"}) << before;
+  }
+  console.releaseOwner(2);
+  EXPECT_EQ(words("plugin unload ", "Se"), Words{}) << "an unloaded plug-in offered";
+  EXPECT_EQ(complete(console, "plugin list ", ""), Completions{});
 }
 
 TEST_F(CompletionTest, OffersNothingWhereNoNameIsExpected) {

@@ -93,6 +93,8 @@ class Console {
   void releaseOwner(Owner owner);
   // The name of a loaded plug-in's load; "the host" for the host; empty for any other.
   std::string ownerName(Owner owner) const;
+  // The loaded plug-ins' names, by load.
+  const std::map<Owner, std::string>& ownerNames() const { return ownerNames_; }
 
   // ---- Commands
   // False (and nothing changes) when a command or variable of that name exists. `usage` is
