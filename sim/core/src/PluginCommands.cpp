@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/HostCommand.h"
+#include "core/LineParser.h"
 #include "core/PluginCall.h"
 #include "core/PluginThreads.h"
 #include "core/Simulator.h"
@@ -68,7 +69,8 @@ void listPlugins(Simulator& simulator) {
   Console& console = simulator.console();
   if (!simulator.loaded()) console.reply("no plug-in is loaded");
   for (const auto& slot : simulator.plugins()) {
-    console.reply(fmt::format("{} {} {}", slot->name,
+    // The name as `plugin unload` reads it back.
+    console.reply(fmt::format("{} {} {}", quoteWord(slot->name),
                               text::quoted(slot->library->info().displayName),
                               text::quoted(slot->library->path())));
   }
