@@ -17,6 +17,8 @@ constexpr float kSettingsHeight = 300.0f;
 constexpr float kGap = 6.0f;
 constexpr float kLabelRoom = 270.0f;
 constexpr float kMinItemWidth = 120.0f;
+// How far each plug-in window opened is placed from the one before it.
+constexpr float kCascade = 24.0f;
 
 }  // namespace
 
@@ -32,8 +34,8 @@ std::optional<std::string> HostView::takeTypedLine() {
 }
 
 bool HostView::beforeSettings() {
-  windowShown_ = windowDrawn_;
-  windowDrawn_ = false;
+  windowsShown_ = windowsDrawn_;
+  windowsDrawn_ = 0;
   const float width = static_cast<float>(kWidth);
   const float height = static_cast<float>(kHeight);
   arena_.draw(simulator_.game(), 0.0f, 0.0f, kColumn, kConsoleTop);
@@ -55,13 +57,15 @@ void HostView::settingsHeader(const std::string& settingsName) {
 }
 
 void HostView::beforeWindow() {
-  // Placed below the settings window whenever it opens; the user may move it from there.
-  if (!windowShown_) {
-    ImGui::SetNextWindowPos({kColumn, kSettingsHeight + kGap});
-    ImGui::SetNextWindowSize(
-        {static_cast<float>(kWidth) - kColumn, kConsoleTop - kSettingsHeight - 2.0f * kGap});
-  }
-  windowDrawn_ = true;
+  // Placed below the settings window whenever it opens (more windows are drawn than in the
+  // view's frame before), each plug-in's window a step further than the one drawn before it, so
+  // that none hides another; the user may move it from there.
+  const int index = windowsDrawn_++;
+  if (index < windowsShown_) return;
+  const float step = kCascade * static_cast<float>(index);
+  ImGui::SetNextWindowPos({kColumn + step, kSettingsHeight + kGap + step});
+  ImGui::SetNextWindowSize(
+      {static_cast<float>(kWidth) - kColumn, kConsoleTop - kSettingsHeight - 2.0f * kGap});
 }
 
 }  // namespace sim

@@ -46,8 +46,8 @@ class HostView : public HostDrawing {
   ConsolePane console_;
   std::optional<std::string> typed_;
   bool settingsShown_ = true;
-  bool windowShown_ = false;  // the plug-in's window, in the previous frame
-  bool windowDrawn_ = false;  // the plug-in's window, in this frame
+  int windowsShown_ = 0;  // plug-in windows drawn in the view's frame before
+  int windowsDrawn_ = 0;  // plug-in windows drawn so far in this frame
 };
 
 }  // namespace sim
