@@ -8,6 +8,7 @@
 #include "Options.h"
 #include "Prompt.h"
 #include "Scripts.h"
+#include "WriteReason.h"
 #include "check/Checks.h"
 #include "core/ExitStatus.h"
 #include "core/Platform.h"
@@ -265,7 +266,9 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   // run a signal stopped keeps the signal's status.
   out.flush();
   if ((out.good() && err.good()) || stopSignal() != 0) return status;
-  err << "scorewarp-sim: write error on standard " << (out.good() ? "error" : "output") << '\n'
+  const std::string reason = writeFailureReason(out.good() ? err : out);
+  err << "scorewarp-sim: write error on standard " << (out.good() ? "error" : "output")
+      << (reason.empty() ? "" : ": " + reason) << '\n'
       << std::flush;
   return kExitWriteFailed;
 }

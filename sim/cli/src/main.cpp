@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LineInput.h"
+#include "WriteReason.h"
 #include "cli/CommandLine.h"
 #include "core/CrashReport.h"
 #include "core/ExitStatus.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     // it before each line it reads, and standard error before each message (std::cerr is tied
     // to it).
     if (!interactive) std::cin.tie(nullptr);
+    // A write that fails is reported with the system's reason.
+    const sim::KeepWriteReason outputReason(std::cout);
+    const sim::KeepWriteReason errorReason(std::cerr);
 #if defined(_WIN32)
     std::istream& in = std::cin;
 #else

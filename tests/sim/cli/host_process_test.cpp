@@ -183,7 +183,8 @@ class HostProcessTest : public ::testing::Test {
 TEST_F(HostProcessTest, AWriteToAPipeNobodyReadsEndsTheRunWithStatus4) {
   Child child({{"-c", "help"}, Stream::Closed, Stream::NoReader});
   EXPECT_EQ(child.status(), 4) << "141 is death by SIGPIPE:\n" << child.err;
-  EXPECT_NE(child.err.find("scorewarp-sim: write error on standard output"), std::string::npos)
+  EXPECT_NE(child.err.find("scorewarp-sim: write error on standard output: Broken pipe\n"),
+            std::string::npos)
       << child.err;
 }
 
@@ -201,7 +202,7 @@ TEST_F(HostProcessTest, AStandardStreamClosedAtStartStaysClosedForTheConsole) {
        Stream::Closed,
        Stream::Pipe,
        4,
-       "scorewarp-sim: write error on standard output"},
+       "scorewarp-sim: write error on standard output: Bad file descriptor\n"},
       {"output, nothing written",
        {"-c", "hostile_var 1"},
        Stream::Closed,
