@@ -178,6 +178,20 @@ TEST_F(TwoPluginsTest, HelpListsEachPluginsNamesUnderItsOwnHeadingThenTheHosts) 
   EXPECT_GT(at("cl_goalreplay_pov = "), host) << "the host's variable is not under the host";
 }
 
+TEST(SeveralPlugins, EachUnloadCountsTheHandlesOfItsOwnPluginAlone) {
+  std::ostringstream out, err;
+  Simulator simulator{out, err, {}};
+  // This one stays in memory and keeps a handle to its variable past its unload.
+  simulator.load(RESIDENT_PLUGIN_PATH);
+  simulator.load(SECOND_PLUGIN_PATH);
+  ASSERT_TRUE(simulator.runLine("kept_value 2")) << err.str();
+  ASSERT_TRUE(simulator.runLine("plugin unload SecondPlugin")) << err.str();
+  EXPECT_EQ(simulator.lastUnload().handlesHeld, 0) << "the other plug-in's handle was counted";
+  EXPECT_EQ(err.str(), "");
+  ASSERT_TRUE(simulator.runLine("plugin unload ResidentKeepsHandle"));
+  EXPECT_EQ(simulator.lastUnload().handlesHeld, 1) << "its own handle went uncounted";
+}
+
 TEST_F(TwoPluginsTest, UnloadingAllUnloadsTheLastLoadedFirstAndSumsUpWhatTheyLeft) {
   ASSERT_TRUE(simulator.runLine("plugin reload ScorewarpPlugin")) << err.str();
   out.str({});
