@@ -5,29 +5,20 @@
 
 namespace sim {
 
-void ReasonKeepingBuffer::note(bool failed) {
-  if (!failed || failed_) return;
-  failed_ = true;
-  error_ = errno;
-}
-
 ReasonKeepingBuffer::int_type ReasonKeepingBuffer::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-  errno = 0;
   const int_type put = target_->sputc(traits_type::to_char_type(c));
   note(traits_type::eq_int_type(put, traits_type::eof()));
   return put;
 }
 
 std::streamsize ReasonKeepingBuffer::xsputn(const char* s, std::streamsize n) {
-  errno = 0;
   const std::streamsize put = target_->sputn(s, n);
   note(put < n);
   return put;
 }
 
 int ReasonKeepingBuffer::sync() {
-  errno = 0;
   const int synced = target_->pubsync();
   note(synced != 0);
   return synced;

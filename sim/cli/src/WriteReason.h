@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -24,7 +25,14 @@ class ReasonKeepingBuffer : public std::streambuf {
   int sync() override;
 
  private:
-  void note(bool failed);
+  // The first write that fails does so in a system call, which sets errno: a stream below
+  // that had failed before would have failed here first.
+  void note(bool failed) {
+    if (failed && !failed_) {
+      failed_ = true;
+      error_ = errno;
+    }
+  }
 
   std::streambuf* target_;
   bool failed_ = false;
