@@ -9,7 +9,6 @@
 #include "core/HostCommand.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
-#include "text/FloatText.h"
 
 namespace sim {
 

@@ -16,7 +16,6 @@
 #include "core/Simulator.h"
 #include "core/Suggest.h"
 #include "text/Escape.h"
-#include "text/FloatText.h"
 
 namespace sim {
 
