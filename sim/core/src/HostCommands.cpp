@@ -12,7 +12,6 @@
 #include "core/HostCommand.h"
 #include "core/Keys.h"
 #include "core/LineParser.h"
-#include "core/PluginCall.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
 #include "text/FloatText.h"
