@@ -35,9 +35,9 @@ PluginSlot& chosenPlugin(const Simulator& simulator, const Args& args) {
   const std::vector<std::string_view> names = loadedNames(simulator);
   if (args.size() == 1) {
     if (names.size() > 1) {
-      throw Error(fmt::format("{} plug-ins are loaded ({}): name the one meant, as in {} {} {}",
-                              names.size(), fmt::join(names, ", "), "plugin", args[0],
-                              names.front()));
+      throw Error(fmt::format("{} plug-ins are loaded ({}): name the one meant, as in plugin {} {}",
+                              names.size(), fmt::join(names, ", "), args[0],
+                              quoteWord(names.front())));
     }
     return *simulator.plugins().front();
   }
