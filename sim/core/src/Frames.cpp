@@ -38,34 +38,100 @@ struct DrawnPlugin {
   std::string failure;
 };
 
-}  // namespace
-
-void Frames::draw(const std::vector<PluginSlot*>& plugins, int count, HostDrawing* host) {
-  if (drawing_) throw PlainError("a frame cannot be drawn inside another");
-  std::vector<DrawnPlugin> drawnPlugins;
-  for (PluginSlot* slot : plugins) {
-    LoadedPlugin& library = *slot->library;
-    drawnPlugins.push_back({slot, library.settings(), library.window(), {}});
+// The calls of one frame into the plug-ins, in their order: each plug-in's context, the
+// settings panels inside the host's settings window, the open windows, and whether any window
+// blocks the game's input. A plug-in that throws while drawing must not leave the frame half
+// built: its error is kept until the frame is done, and it is called no more in that frame.
+class FrameCalls {
+ public:
+  FrameCalls(const std::vector<PluginSlot*>& plugins, std::uintptr_t context, UiDriver& driver,
+             HostDrawing* host)
+      : context_(context), driver_(driver), host_(host) {
+    for (PluginSlot* slot : plugins) {
+      LoadedPlugin& library = *slot->library;
+      plugins_.push_back({slot, library.settings(), library.window(), {}});
+    }
+    several_ = plugins_.size() > 1;
   }
-  const auto context = reinterpret_cast<std::uintptr_t>(driver().context());
+
+  // Draws the plug-ins' part of one frame; returns whether any window blocks the game's input.
+  bool drawFrame(const Frames& frames) {
+    for (DrawnPlugin& plugin : plugins_) giveContext(plugin);
+    if (host_ == nullptr || host_->beforeSettings()) drawSettings();
+    for (DrawnPlugin& plugin : plugins_) {
+      if (plugin.window == nullptr || !frames.windowOpen(*plugin.window)) continue;
+      if (host_ != nullptr) host_->beforeWindow();
+      driver_.logWindow();
+      drawn(plugin, "drawWindow", [&] { plugin.window->drawWindow(); });
+    }
+    bool blocks = false;
+    for (DrawnPlugin& plugin : plugins_) {
+      if (plugin.window == nullptr) continue;
+      drawn(plugin, "blocksGameInput",
+            [&] { blocks = plugin.window->blocksGameInput() || blocks; });
+    }
+    return blocks;
+  }
+
+  // Prints each plug-in's failure in this frame; true when there was one.
+  bool reportFailures(Console& console) const {
+    bool failed = false;
+    for (const DrawnPlugin& plugin : plugins_) {
+      if (plugin.failure.empty()) continue;
+      console.error(plugin.failure);
+      failed = true;
+    }
+    return failed;
+  }
+
+ private:
+  void giveContext(DrawnPlugin& plugin) {
+    if (plugin.settings != nullptr) {
+      drawn(plugin, "setUiContext", [&] { plugin.settings->setUiContext(context_); });
+    } else if (plugin.window != nullptr) {
+      drawn(plugin, "setUiContext", [&] { plugin.window->setUiContext(context_); });
+    }
+  }
+
+  void drawSettings() {
+    driver_.logWindow();
+    ImGui::Begin(Frames::kSettingsTitle);
+    const int settingsDepth = DrawingStacks::current().windows;
+    for (DrawnPlugin& plugin : plugins_) {
+      if (plugin.settings == nullptr) continue;
+      // A panel before this one that ended the settings window left none to draw in.
+      if (DrawingStacks::current().windows < settingsDepth) break;
+      if (host_ != nullptr) {
+        drawn(plugin, "settingsName",
+              [&] { host_->settingsHeader(plugin.settings->settingsName()); });
+      }
+      drawn(plugin, "drawSettings", [&] { plugin.settings->drawSettings(); });
+    }
+    // A call that ended the settings window (End without Begin) left the host nothing to end.
+    if (DrawingStacks::current().windows >= settingsDepth) ImGui::End();
+  }
+
   // With several plug-ins, a failure names whose call it was.
-  const bool several = drawnPlugins.size() > 1;
-  // A plug-in that throws while drawing must not leave the frame half built; its error is
-  // reported once the frame is done, and it is called no more in that frame.
-  auto guarded = [several](DrawnPlugin& plugin, const char* what, auto&& call) {
+  std::string whose(const DrawnPlugin& plugin) const {
+    return several_ ? plugin.slot->name + ": " : std::string();
+  }
+
+  template <typename Call>
+  void guarded(DrawnPlugin& plugin, const char* what, Call&& call) {
     if (!plugin.failure.empty()) return;
     const PluginThreadOwnerScope threads(plugin.slot->owner);
     try {
       pluginCall(what, call);
     } catch (const PluginError& e) {
-      plugin.failure = several ? fmt::format("{}: {}", plugin.slot->name, e.what()) : e.what();
+      plugin.failure = whose(plugin) + e.what();
     }
-  };
+  }
 
   // A call made inside the frame (every one may draw), after which Dear ImGui's stacks are
   // brought back to where they were before it, so that neither the host's window nor the frame
   // pays for the plug-in's imbalance.
-  auto drawn = [&](DrawnPlugin& plugin, const char* what, auto&& call) {
+  template <typename Call>
+  void drawn(DrawnPlugin& plugin, const char* what, Call&& call) {
     const DrawingStacks before = DrawingStacks::current();
     guarded(plugin, what, call);
     const StackRepair repair = repairStacks(before);
@@ -73,70 +139,42 @@ void Frames::draw(const std::vector<PluginSlot*>& plugins, int count, HostDrawin
     // after an earlier failure left everything balanced.
     if (repair.balanced()) return;
     std::string& failure = plugin.failure;
-    const std::string whose = several ? plugin.slot->name + ": " : std::string();
-    failure = failure.empty() ? fmt::format("{}plug-in {} {}", whose, what, describe(repair))
-                              : fmt::format("{}; it also {}", failure, describe(repair));
-  };
+    failure = failure.empty()
+                  ? fmt::format("{}plug-in {} {}", whose(plugin), what, describe(repair))
+                  : fmt::format("{}; it also {}", failure, describe(repair));
+  }
 
-  auto drawFrame = [&] {
-    for (DrawnPlugin& plugin : drawnPlugins) {
-      if (plugin.settings != nullptr) {
-        drawn(plugin, "setUiContext", [&] { plugin.settings->setUiContext(context); });
-      } else if (plugin.window != nullptr) {
-        drawn(plugin, "setUiContext", [&] { plugin.window->setUiContext(context); });
-      }
-    }
-    if (host == nullptr || host->beforeSettings()) {
-      driver_->logWindow();
-      ImGui::Begin(kSettingsTitle);
-      const int settingsDepth = DrawingStacks::current().windows;
-      for (DrawnPlugin& plugin : drawnPlugins) {
-        if (plugin.settings == nullptr) continue;
-        // A panel before this one that ended the settings window left none to draw in.
-        if (DrawingStacks::current().windows < settingsDepth) break;
-        if (host != nullptr) {
-          drawn(plugin, "settingsName",
-                [&] { host->settingsHeader(plugin.settings->settingsName()); });
-        }
-        drawn(plugin, "drawSettings", [&] { plugin.settings->drawSettings(); });
-      }
-      // A call that ended the settings window (End without Begin) left the host nothing to end.
-      if (DrawingStacks::current().windows >= settingsDepth) ImGui::End();
-    }
-    for (DrawnPlugin& plugin : drawnPlugins) {
-      if (plugin.window == nullptr || !windowOpen(*plugin.window)) continue;
-      if (host != nullptr) host->beforeWindow();
-      driver_->logWindow();
-      drawn(plugin, "drawWindow", [&] { plugin.window->drawWindow(); });
-    }
-    bool blocks = false;
-    for (DrawnPlugin& plugin : drawnPlugins) {
-      if (plugin.window == nullptr) continue;
-      drawn(plugin, "blocksGameInput",
-            [&] { blocks = plugin.window->blocksGameInput() || blocks; });
-    }
-    blocksGameInput_ = blocks;
-  };
+  std::vector<DrawnPlugin> plugins_;
+  bool several_ = false;
+  std::uintptr_t context_;
+  UiDriver& driver_;
+  HostDrawing* host_;
+};
 
+// Marks a frame as being drawn, whichever way it ends, even by an exception no handler here
+// expected, so that the next one can be drawn.
+class DrawingFlag {
+ public:
+  explicit DrawingFlag(bool& drawing) : flag_(drawing) { flag_ = true; }
+  ~DrawingFlag() { flag_ = false; }
+  DrawingFlag(const DrawingFlag&) = delete;
+  DrawingFlag& operator=(const DrawingFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+void Frames::draw(const std::vector<PluginSlot*>& plugins, int count, HostDrawing* host) {
+  if (drawing_) throw PlainError("a frame cannot be drawn inside another");
+  const auto context = reinterpret_cast<std::uintptr_t>(driver().context());
+  FrameCalls calls(plugins, context, *driver_, host);
   for (int i = 0; i < count; ++i) {
-    // Whichever way the frame ends, even by an exception no handler here expected, the next one
-    // can be drawn.
-    struct Drawing {
-      bool& flag;
-      explicit Drawing(bool& drawing) : flag(drawing) { flag = true; }
-      ~Drawing() { flag = false; }
-      Drawing(const Drawing&) = delete;
-      Drawing& operator=(const Drawing&) = delete;
-    } drawing(drawing_);
-    UiFrameResult result = driver_->frame(drawFrame);
+    const DrawingFlag drawing(drawing_);
+    UiFrameResult result = driver_->frame([&] { blocksGameInput_ = calls.drawFrame(*this); });
     for (const std::string& error : result.errors) console_.error(error);
-    bool failed = false;
-    for (const DrawnPlugin& plugin : drawnPlugins) {
-      if (plugin.failure.empty()) continue;
-      console_.error(plugin.failure);
-      failed = true;
-    }
-    if (failed) return;
+    if (calls.reportFailures(console_)) return;
   }
 }
 
