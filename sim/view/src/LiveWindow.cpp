@@ -92,21 +92,41 @@ std::string environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// What GLFW said last when it failed, for the message that reports the failure.
+std::string& glfwFault() {
+  static std::string fault;
+  return fault;
+}
+
+void onGlfwError(int, const char* description) {
+  glfwFault() = description != nullptr ? description : "";
+}
+
+// `what`, with GLFW's own words for why, when it gave any.
+std::string withGlfwReason(std::string what) {
+  if (!glfwFault().empty()) what += ": " + glfwFault();
+  return what;
+}
+
 // Why GLFW cannot start here, naming the display it tries: the X display, else the Wayland
 // one. Empty when it started, which the caller ends with glfwTerminate. Windows needs no
 // display.
 std::string startGlfw() {
+  glfwFault().clear();
+  glfwSetErrorCallback(onGlfwError);
 #if !defined(_WIN32)
   const std::string x11 = environment("DISPLAY");
   const std::string wayland = environment("WAYLAND_DISPLAY");
   if (x11.empty() && wayland.empty()) return "DISPLAY is not set";
   if (!glfwInit()) {
-    if (!x11.empty()) return fmt::format("cannot open display {}", text::quoted(x11));
-    return fmt::format("cannot open Wayland display {}, and DISPLAY is not set",
-                       text::quoted(wayland));
+    if (!x11.empty()) {
+      return withGlfwReason(fmt::format("cannot open display {}", text::quoted(x11)));
+    }
+    return withGlfwReason(fmt::format("cannot open Wayland display {}, and DISPLAY is not set",
+                                      text::quoted(wayland)));
   }
 #else
-  if (!glfwInit()) return "cannot start GLFW";
+  if (!glfwInit()) return withGlfwReason("cannot start GLFW");
 #endif
   return {};
 }
@@ -125,7 +145,8 @@ GLFWwindow* openWindow(std::ostream& err) {
       glfwCreateWindow(HostView::kWidth, HostView::kHeight, "scorewarp-sim", nullptr, nullptr);
   if (window == nullptr) {
     glfwTerminate();
-    err << "scorewarp-sim: --window cannot make an OpenGL 3 window\n";
+    err << "scorewarp-sim: --window: "
+        << text::escaped(withGlfwReason("cannot make an OpenGL 3 window")) << "\n";
     return nullptr;
   }
   glfwMakeContextCurrent(window);
@@ -259,9 +280,8 @@ int writeFrame(const Gl& gl, const std::string& path, std::ostream& err) {
 }  // namespace
 
 std::string windowUnavailable() {
-  std::string fault = startGlfw();
-  if (fault.empty()) glfwTerminate();
-  return fault;
+  // Kept started (glfwInit again is then a no-op) until the window closes: see View.h.
+  return startGlfw();
 }
 
 int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,

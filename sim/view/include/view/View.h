@@ -42,8 +42,10 @@ bool viewBuilt();
 
 // Why the live window cannot open here and now, as the reason after "--window: ": empty when
 // it can (GLFW opens the display), else `DISPLAY is not set` or `cannot open display ":99"`
-// naming the display tried; without the view in the build, that it is not built. Opens
-// nothing it leaves open: the command line asks before it loads the plug-in.
+// naming the display tried; without the view in the build, that it is not built. The command
+// line asks before it loads the plug-in. When the display opens, it stays open for the window
+// to come: a virtual X server with no other client resets when its last one leaves, and
+// refuses the window's connection while it does.
 std::string windowUnavailable();
 
 // Makes the view of `simulator`, adds its console commands and attaches it there: the
