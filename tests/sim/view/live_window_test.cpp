@@ -11,7 +11,12 @@
 #include <iterator>
 #include <string>
 
+#include "Xvfb.h"
+
 namespace {
+
+using sim::test::haveXvfb;
+using sim::test::xvfbRun;
 
 namespace fs = std::filesystem;
 
@@ -31,13 +36,7 @@ WindowRun underXvfb(const std::string& name, const std::string& script) {
   std::ofstream(file) << "SIM='" SCOREWARP_SIM_PATH "'\nPLUGIN='" SCOREWARP_PLUGIN_PATH
                       << "'\nSEND_KEYS='" << SEND_KEYS << "'\n"
                       << script << "\n";
-  // The OpenGL driver GLFW loads is unloaded again when the window closes, so what it keeps
-  // cannot be told from a leak of ours: the window's process runs without leak checking.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string command = "ASAN_OPTIONS=" + std::string(asan ? asan : "") +
-                              ":detect_leaks=0 timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' "
-                              "sh " +
-                              file.string() + " > " + out.string();
+  const std::string command = xvfbRun("timeout 60 ") + "sh " + file.string() + " > " + out.string();
   const int status = std::system(command.c_str());
   WindowRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -46,8 +45,6 @@ WindowRun underXvfb(const std::string& name, const std::string& script) {
   fs::remove_all(folder);
   return run;
 }
-
-bool haveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
 
 TEST(LiveWindow, AQuitAmongTheLinesEndsAWindowRunByItselfWithStatus0) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian: xvfb, xauth)";

@@ -14,6 +14,7 @@
 
 #include "Assertions.h"
 #include "GlfwKeys.h"
+#include "Xvfb.h"
 #include "core/Game.h"
 #include "core/Keys.h"
 #include "core/Simulator.h"
@@ -23,6 +24,9 @@
 #include <GLFW/glfw3.h>
 
 namespace {
+
+using sim::test::haveXvfb;
+using sim::test::xvfbRun;
 
 namespace fs = std::filesystem;
 
@@ -323,19 +327,14 @@ TEST(LiveWindow, KeysReachTheHostUnderTheHostsKeyNames) {
 
 // Runs the live window under Xvfb: a short script, then the window's own screenshot.
 TEST(LiveWindow, UnderAVirtualDisplayItPlaysAScriptAndShowsThePanel) {
-  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
+  if (!haveXvfb()) {
     GTEST_SKIP() << "xvfb-run is not installed (Debian: xvfb, xauth); the live window is untested";
   }
   const fs::path script = scratch("live_window").replace_extension(".sim");
   std::ofstream(script) << "plugin_enabled 1\npress Zero\ntogglemenu Scorewarp_Plugin\n";
   const fs::path shot = scratch("live");
   fs::remove(shot);
-  // The OpenGL driver GLFW loads is unloaded again when the window closes, so what it keeps
-  // cannot be told from a leak of ours: the window's process runs without leak checking.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string command = "ASAN_OPTIONS=" + std::string(asan ? asan : "") +
-                              ":detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                              SCOREWARP_SIM_PATH + " -f " + script.string() +
+  const std::string command = xvfbRun() + SCOREWARP_SIM_PATH + " -f " + script.string() +
                               " --window --screenshot " + shot.string() + " " +
                               SCOREWARP_PLUGIN_PATH + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << "the live window did not exit 0: " << command;
