@@ -17,13 +17,12 @@ inline constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
 // to the lines it sent before the host blocks on the next one.
 using BeforeWait = std::function<void()>;
 
-#if !defined(_WIN32)
 class DescriptorBuffer;
-#endif
 
 // Console lines read one at a time from a script file or standard input, never holding more
 // than kMaxLineLength bytes of one: what comes after the limit is skipped, not stored, up to
-// the next line end. A line's bytes are kept as they are, NUL bytes included.
+// the next line end. A line's bytes are kept as they are, NUL bytes included; on Windows a "\r"
+// just before the "\n" is part of the line end, as its scripts end lines with both.
 //
 // `beforeWait` runs before each read that would wait for more input, and only then: a read
 // would wait when the stream's buffer is empty and the stream cannot promise more at once
@@ -60,26 +59,23 @@ class LineInput {
   void askBeforeWait(std::streambuf& buffer);
 
   std::istream& in_;
-  BeforeWait beforeWait_;  // empty when the buffer runs it itself
-#if !defined(_WIN32)
+  BeforeWait beforeWait_;                   // empty when the buffer runs it itself
   DescriptorBuffer* descriptor_ = nullptr;  // the buffer that runs it, until this reader ends
-#endif
   bool skipping_ = false;
   int error_ = 0;
 };
 
-#if !defined(_WIN32)
-// A script file, or standard input, read straight from its descriptor, which a stop signal can
-// then end a read of when the script waits for input (a FIFO, a terminal): see StopEndsReadOf
-// of Platform.h. A read that fails throws std::ios_base::failure with errno set, as a file
-// stream's buffer does. in_avail() tells, without waiting, whether a read would wait: 0 when
-// it would, -1 when it would end at once (the end of the input, an error).
+// A script file, or standard input, read straight from its descriptor, its bytes as they are
+// (Windows does not translate line ends in it: LineInput does). On POSIX a stop signal can then end
+// a read of it when the script waits for input (a FIFO, a terminal): see StopEndsReadOf of
+// Platform.h. A read that fails throws std::ios_base::failure with errno set, as a file stream's
+// buffer does. in_avail() tells, without waiting, whether a read would wait: 0 when it would, -1
+// when it would end at once (the end of the input, an error).
 class DescriptorBuffer : public std::streambuf {
  public:
   enum class Ownership { Owned, Borrowed };
   // Reads `fd`, which it closes unless borrowed (standard input stays open for others).
-  explicit DescriptorBuffer(int fd, Ownership ownership = Ownership::Owned)
-      : fd_(fd), owned_(ownership == Ownership::Owned) {}
+  explicit DescriptorBuffer(int fd, Ownership ownership = Ownership::Owned);
   ~DescriptorBuffer() override;
   DescriptorBuffer(const DescriptorBuffer&) = delete;
   DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
@@ -98,6 +94,5 @@ class DescriptorBuffer : public std::streambuf {
   BeforeWait beforeWait_;
   char buffer_[1 << 16];
 };
-#endif
 
 }  // namespace sim

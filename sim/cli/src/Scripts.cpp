@@ -5,12 +5,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
-#if !defined(_WIN32)
 #include <fcntl.h>
-#include <unistd.h>
+#if defined(_WIN32)
+#include <io.h>
 #endif
 
 #include "LineInput.h"
@@ -27,6 +26,16 @@ std::string scriptName(const std::string& path) {
   return path == "-" ? "standard input" : "script " + text::quoted(path);
 }
 
+// The descriptor of the script file `path`, opened to be read as it is; -1 with errno set when it
+// cannot be opened. Not inherited by the processes the host starts.
+int openForReading(const std::string& path) {
+#if defined(_WIN32)
+  return _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
+  return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+}
+
 // Opens the script file `path`; throws InputError when it is a directory or cannot be opened.
 std::unique_ptr<Script> openScript(const std::string& path) {
   std::error_code ec;
@@ -34,19 +43,10 @@ std::unique_ptr<Script> openScript(const std::string& path) {
     throw InputError(path, EISDIR);
   }
   auto script = std::make_unique<Script>();
-#if defined(_WIN32)
-  auto file = std::make_unique<std::filebuf>();
-  errno = 0;
-  if (file->open(path, std::ios::in) == nullptr) {
-    throw InputError(path, errno != 0 ? errno : ENOENT);
-  }
-  script->buffer = std::move(file);
-#else
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openForReading(path);
   if (fd < 0) throw InputError(path, errno);
   script->buffer = std::make_unique<DescriptorBuffer>(fd);
   script->fd = fd;
-#endif
   script->stream.rdbuf(script->buffer.get());
   return script;
 }

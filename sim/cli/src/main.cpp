@@ -28,14 +28,10 @@ int main(int argc, char** argv) {
     // A write that fails is reported with the system's reason.
     const sim::KeepWriteReason outputReason(std::cout);
     const sim::KeepWriteReason errorReason(std::cerr);
-#if defined(_WIN32)
-    std::istream& in = std::cin;
-#else
     // Lines from standard input are read straight from its descriptor, as a script file's are:
     // the reader can then tell when the next read would wait. The prompt reads std::cin.
     sim::DescriptorBuffer standardInput(0, sim::DescriptorBuffer::Ownership::Borrowed);
     std::istream in(&standardInput);
-#endif
     return sim::runCommandLine(args, in, std::cout, std::cerr, interactive);
   } catch (const std::bad_alloc&) {
     // Where no line was running to report it as its own failure.

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
 #include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <process.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -19,6 +22,26 @@ namespace {
 
 using sim::kMaxLineLength;
 using sim::LineInput;
+
+// The descriptors the tests read, made and written the same way on every platform.
+#if defined(_WIN32)
+bool makePipe(int ends[2]) { return _pipe(ends, 1 << 16, _O_BINARY) == 0; }
+bool writeAll(int fd, const std::string& text) {
+  return _write(fd, text.data(), static_cast<unsigned>(text.size())) ==
+         static_cast<int>(text.size());
+}
+void closeDescriptor(int fd) { _close(fd); }
+int openFile(const std::string& path, int flags) { return _open(path.c_str(), flags | _O_BINARY); }
+int processId() { return _getpid(); }
+#else
+bool makePipe(int ends[2]) { return pipe(ends) == 0; }
+bool writeAll(int fd, const std::string& text) {
+  return write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+void closeDescriptor(int fd) { close(fd); }
+int openFile(const std::string& path, int flags) { return open(path.c_str(), flags); }
+int processId() { return getpid(); }
+#endif
 
 // An endless line (standard input from /dev/zero) must neither be stored whole nor end the
 // reading: it is refused once, and the next line is read as usual.
@@ -106,13 +129,12 @@ TEST(LineInput, TellsWhoeverWaitsForAnswersBeforeAReadWouldWaitAndOnlyThen) {
   EXPECT_EQ(log, expected);
 }
 
-#if !defined(_WIN32)
 // A descriptor read by lines runs the callback before a refill that would wait, and only then:
 // here a pipe the callback itself feeds, a piece at a time, then closes.
 TEST(DescriptorBuffer, RunsBeforeWaitWhenThePipeHoldsNothingYetAndOnlyThen) {
   int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  ASSERT_EQ(write(ends[1], "one\ntwo\nth", 10), 10);
+  ASSERT_TRUE(makePipe(ends));
+  ASSERT_TRUE(writeAll(ends[1], "one\ntwo\nth"));
   std::vector<std::string> log;
   sim::DescriptorBuffer buffer(ends[0]);
   std::istream in(&buffer);
@@ -120,9 +142,9 @@ TEST(DescriptorBuffer, RunsBeforeWaitWhenThePipeHoldsNothingYetAndOnlyThen) {
     log.push_back("wait");
     if (ends[1] < 0) return;
     if (log.size() == 3) {
-      ASSERT_EQ(write(ends[1], "ree\n", 4), 4);
+      ASSERT_TRUE(writeAll(ends[1], "ree\n"));
     } else {
-      close(ends[1]);
+      closeDescriptor(ends[1]);
       ends[1] = -1;
     }
   });
@@ -138,31 +160,57 @@ TEST(DescriptorBuffer, RunsBeforeWaitWhenThePipeHoldsNothingYetAndOnlyThen) {
 // that fails is told from the end of the file by the system's reason.
 TEST(DescriptorBuffer, ALineSpansItsBlocksAndAFailedReadGivesTheSystemsReason) {
   const std::filesystem::path file =
-      std::filesystem::path(testing::TempDir()) / ("line_input_" + std::to_string(getpid()));
+      std::filesystem::path(testing::TempDir()) / ("line_input_" + std::to_string(processId()));
   const std::string spanning(100000, 'y');
-  std::ofstream(file) << "first\n" << spanning << "\nlast";
+  std::ofstream(file, std::ios::binary) << "first\n" << spanning << "\nlast";
   struct {
     std::string path;
+    int flags;
     std::vector<std::string> lines;
     int error;
   } cases[] = {
-      {file.string(), {"first", spanning, "last"}, 0},
-      {testing::TempDir(), {}, EISDIR},  // a folder opens, but its read fails
+    {file.string(), O_RDONLY, {"first", spanning, "last"}, 0},
+    {file.string(), O_WRONLY, {}, EBADF},  // opened, but not to be read
+#if !defined(_WIN32)
+    {testing::TempDir(), O_RDONLY, {}, EISDIR},  // a folder opens, but its read fails
+#endif
   };
   for (const auto& c : cases) {
-    sim::DescriptorBuffer buffer(open(c.path.c_str(), O_RDONLY));
+    SCOPED_TRACE(c.path);
+    sim::DescriptorBuffer buffer(openFile(c.path, c.flags));
     std::istream in(&buffer);
     LineInput input(in);
     std::string line;
     for (const std::string& wanted : c.lines) {
-      ASSERT_EQ(input.next(line), LineInput::Result::Line) << c.path;
+      ASSERT_EQ(input.next(line), LineInput::Result::Line);
       EXPECT_EQ(line, wanted);
     }
-    EXPECT_EQ(input.next(line), LineInput::Result::End) << c.path;
-    EXPECT_EQ(input.error(), c.error) << c.path;
+    EXPECT_EQ(input.next(line), LineInput::Result::End);
+    EXPECT_EQ(input.error(), c.error);
   }
   std::filesystem::remove(file);
 }
+
+// Lines end at "\n" wherever the bytes come from; on Windows a "\r" before it is the rest of
+// the line end, as Windows scripts are written, and stays part of the line elsewhere. A lone
+// "\r" is a byte of the line everywhere.
+TEST(DescriptorBuffer, ALineEndsAtItsLineFeedWithTheCarriageReturnOfWindowsScriptsOnWindows) {
+  int ends[2];
+  ASSERT_TRUE(makePipe(ends));
+  ASSERT_TRUE(writeAll(ends[1], "one\r\ntw\ro\n\r\nlast\r\n"));
+  closeDescriptor(ends[1]);
+  sim::DescriptorBuffer buffer(ends[0]);
+  std::istream in(&buffer);
+  LineInput input(in);
+#if defined(_WIN32)
+  const std::vector<std::string> expected = {"one", "tw\ro", "", "last"};
+#else
+  const std::vector<std::string> expected = {"one\r", "tw\ro", "\r", "last\r"};
 #endif
+  std::vector<std::string> lines;
+  std::string line;
+  while (input.next(line) == LineInput::Result::Line) lines.push_back(line);
+  EXPECT_EQ(lines, expected);
+}
 
 }  // namespace
