@@ -7,12 +7,18 @@ namespace sim {
 
 ReasonKeepingBuffer::int_type ReasonKeepingBuffer::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+#if defined(_WIN32)
   // Passed on as a block of one, not by sputc: below it, the C library's putc under wine writes
   // out its whole buffer at each line end, which would make every console line a write.
   const char byte = traits_type::to_char_type(c);
   const bool put = target_->sputn(&byte, 1) == 1;
   note(!put);
   return put ? c : traits_type::eof();
+#else
+  const int_type put = target_->sputc(traits_type::to_char_type(c));
+  note(traits_type::eq_int_type(put, traits_type::eof()));
+  return put;
+#endif
 }
 
 std::streamsize ReasonKeepingBuffer::xsputn(const char* s, std::streamsize n) {
