@@ -49,83 +49,86 @@ std::string drawnInHostWindow(sim::UiDriver& ui, const std::function<void()>& ca
   return said;
 }
 
+// Calls that leave each of Dear ImGui's stacks open, alone and together, with what the repair
+// says of them.
+const Case kUnbalancedCalls[] = {
+    {"balanced", [] { ImGui::TextUnformatted("fine"); }, ""},
+    {"window", [] { ImGui::Begin("Left open"); }, "left 1 window open"},
+    {"child window", [] { ImGui::BeginChild("child"); }, "left 1 window open"},
+    {"tooltip", [] { ImGui::BeginTooltip(); }, "left 1 window open"},
+    {"pushes inside a window left open",
+     [] {
+       ImGui::Begin("Left open");
+       ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.5f);
+       ImGui::BeginDisabled();
+       ImGui::PushID("inner");
+       ImGui::BeginTabBar("tabs");
+     },
+     "left 1 window open"},
+    {"table", [] { ImGui::BeginTable("table", 2); }, "left 1 table open"},
+    {"scrolling table",
+     [] { ImGui::BeginTable("table", 2, ImGuiTableFlags_ScrollY, ImVec2(100, 100)); },
+     "left 1 window open"},
+    {"tab bar", [] { ImGui::BeginTabBar("tabs"); }, "left 1 tab bar open"},
+    {"tab bar and its tab",
+     [] {
+       ImGui::BeginTabBar("tabs");
+       ImGui::BeginTabItem("tab");
+     },
+     "left 1 tab bar open, 1 ID pushed"},
+    {"tree node", [] { ImGui::TreePush("node"); }, "left 1 tree node open"},
+    {"group", [] { ImGui::BeginGroup(); }, "left 1 group open"},
+    {"IDs",
+     [] {
+       ImGui::PushID("a");
+       ImGui::PushID(2);
+     },
+     "left 2 IDs pushed"},
+    {"disabled block", [] { ImGui::BeginDisabled(); }, "left 1 disabled block open"},
+    {"item flag in a disabled block",
+     [] {
+       ImGui::BeginDisabled();
+       ImGui::PushButtonRepeat(true);
+     },
+     "left 1 disabled block open, 1 item flag pushed"},
+    {"disabled block after an item flag",
+     [] {
+       ImGui::PushItemFlag(ImGuiItemFlags_NoNav, true);
+       ImGui::BeginDisabled();
+       ImGui::BeginDisabled();
+     },
+     "left 2 disabled blocks open, 1 item flag pushed"},
+    {"colour", [] { ImGui::PushStyleColor(ImGuiCol_Text, 0xff00ff00u); }, "left 1 colour pushed"},
+    {"style variables",
+     [] {
+       ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.5f);
+       ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
+     },
+     "left 2 style variables pushed"},
+    {"focus scope", [] { ImGui::PushFocusScope(ImGui::GetID("scope")); },
+     "left 1 focus scope pushed"},
+    {"font", [] { ImGui::PushFont(ImGui::GetFont()); }, "left 1 font pushed"},
+    {"all at once",
+     [] {
+       ImGui::BeginDisabled();
+       ImGui::PushButtonRepeat(true);
+       ImGui::PushItemFlag(ImGuiItemFlags_NoTabStop, true);
+       ImGui::PushFocusScope(ImGui::GetID("scope"));
+       ImGui::BeginTabBar("tabs");
+       ImGui::BeginGroup();
+       ImGui::TreePush("node");
+       ImGui::PushStyleColor(ImGuiCol_Text, 0xff00ff00u);
+     },
+     "left 1 tab bar open, 1 tree node open, 1 group open, 1 disabled block open, 2 item "
+     "flags pushed, 1 colour pushed, 1 focus scope pushed"},
+    // Layouts that end with the window they are in are the window's to close.
+    {"columns", [] { ImGui::Columns(2, "columns"); }, ""},
+    {"clip rectangle", [] { ImGui::PushClipRect(ImVec2(0, 0), ImVec2(10, 10), true); }, ""},
+};
+
 TEST(DrawingStacks, EveryStackACallLeavesOpenIsClosedAndNamed) {
-  const Case cases[] = {
-      {"balanced", [] { ImGui::TextUnformatted("fine"); }, ""},
-      {"window", [] { ImGui::Begin("Left open"); }, "left 1 window open"},
-      {"child window", [] { ImGui::BeginChild("child"); }, "left 1 window open"},
-      {"tooltip", [] { ImGui::BeginTooltip(); }, "left 1 window open"},
-      {"pushes inside a window left open",
-       [] {
-         ImGui::Begin("Left open");
-         ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.5f);
-         ImGui::BeginDisabled();
-         ImGui::PushID("inner");
-         ImGui::BeginTabBar("tabs");
-       },
-       "left 1 window open"},
-      {"table", [] { ImGui::BeginTable("table", 2); }, "left 1 table open"},
-      {"scrolling table",
-       [] { ImGui::BeginTable("table", 2, ImGuiTableFlags_ScrollY, ImVec2(100, 100)); },
-       "left 1 window open"},
-      {"tab bar", [] { ImGui::BeginTabBar("tabs"); }, "left 1 tab bar open"},
-      {"tab bar and its tab",
-       [] {
-         ImGui::BeginTabBar("tabs");
-         ImGui::BeginTabItem("tab");
-       },
-       "left 1 tab bar open, 1 ID pushed"},
-      {"tree node", [] { ImGui::TreePush("node"); }, "left 1 tree node open"},
-      {"group", [] { ImGui::BeginGroup(); }, "left 1 group open"},
-      {"IDs",
-       [] {
-         ImGui::PushID("a");
-         ImGui::PushID(2);
-       },
-       "left 2 IDs pushed"},
-      {"disabled block", [] { ImGui::BeginDisabled(); }, "left 1 disabled block open"},
-      {"item flag in a disabled block",
-       [] {
-         ImGui::BeginDisabled();
-         ImGui::PushButtonRepeat(true);
-       },
-       "left 1 disabled block open, 1 item flag pushed"},
-      {"disabled block after an item flag",
-       [] {
-         ImGui::PushItemFlag(ImGuiItemFlags_NoNav, true);
-         ImGui::BeginDisabled();
-         ImGui::BeginDisabled();
-       },
-       "left 2 disabled blocks open, 1 item flag pushed"},
-      {"colour", [] { ImGui::PushStyleColor(ImGuiCol_Text, 0xff00ff00u); }, "left 1 colour pushed"},
-      {"style variables",
-       [] {
-         ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.5f);
-         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
-       },
-       "left 2 style variables pushed"},
-      {"focus scope", [] { ImGui::PushFocusScope(ImGui::GetID("scope")); },
-       "left 1 focus scope pushed"},
-      {"font", [] { ImGui::PushFont(ImGui::GetFont()); }, "left 1 font pushed"},
-      {"all at once",
-       [] {
-         ImGui::BeginDisabled();
-         ImGui::PushButtonRepeat(true);
-         ImGui::PushItemFlag(ImGuiItemFlags_NoTabStop, true);
-         ImGui::PushFocusScope(ImGui::GetID("scope"));
-         ImGui::BeginTabBar("tabs");
-         ImGui::BeginGroup();
-         ImGui::TreePush("node");
-         ImGui::PushStyleColor(ImGuiCol_Text, 0xff00ff00u);
-       },
-       "left 1 tab bar open, 1 tree node open, 1 group open, 1 disabled block open, 2 item "
-       "flags pushed, 1 colour pushed, 1 focus scope pushed"},
-      // Layouts that end with the window they are in are the window's to close.
-      {"columns", [] { ImGui::Columns(2, "columns"); }, ""},
-      {"clip rectangle", [] { ImGui::PushClipRect(ImVec2(0, 0), ImVec2(10, 10), true); }, ""},
-  };
   sim::UiDriver ui;
-  for (const Case& c : cases) {
+  for (const Case& c : kUnbalancedCalls) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(drawnInHostWindow(ui, c.call), c.repaired);
     // The next frame draws as if the call had never been made.
