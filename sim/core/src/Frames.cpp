@@ -44,12 +44,13 @@ struct DrawnPlugin {
 // built: its error is kept until the frame is done, and it is called no more in that frame.
 class FrameCalls {
  public:
-  FrameCalls(const std::vector<PluginSlot*>& plugins, std::uintptr_t context, UiDriver& driver,
-             HostDrawing* host)
+  FrameCalls(const std::vector<std::unique_ptr<PluginSlot>>& plugins, std::uintptr_t context,
+             UiDriver& driver, HostDrawing* host)
       : context_(context), driver_(driver), host_(host) {
-    for (PluginSlot* slot : plugins) {
+    plugins_.reserve(plugins.size());
+    for (const auto& slot : plugins) {
       LoadedPlugin& library = *slot->library;
-      plugins_.push_back({slot, library.settings(), library.window(), {}});
+      plugins_.push_back({slot.get(), library.settings(), library.window(), {}});
     }
     several_ = plugins_.size() > 1;
   }
@@ -166,7 +167,8 @@ class DrawingFlag {
 
 }  // namespace
 
-void Frames::draw(const std::vector<PluginSlot*>& plugins, int count, HostDrawing* host) {
+void Frames::draw(const std::vector<std::unique_ptr<PluginSlot>>& plugins, int count,
+                  HostDrawing* host) {
   if (drawing_) throw PlainError("a frame cannot be drawn inside another");
   const auto context = reinterpret_cast<std::uintptr_t>(driver().context());
   FrameCalls calls(plugins, context, *driver_, host);

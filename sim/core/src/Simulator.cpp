@@ -214,12 +214,7 @@ void Simulator::reportLeftovers(PluginSlot& slot, bool failed) {
   slot.backend.setOwner(kHostOwner, nullptr);
 }
 
-void Simulator::drawFrames(int count, HostDrawing* host) {
-  std::vector<PluginSlot*> drawn;
-  drawn.reserve(slots_.size());
-  for (const auto& slot : slots_) drawn.push_back(slot.get());
-  frames_.draw(drawn, count, host);
-}
+void Simulator::drawFrames(int count, HostDrawing* host) { frames_.draw(slots_, count, host); }
 
 std::vector<std::string> Simulator::pluginCommands() const {
   if (!loaded()) return {};

@@ -9,6 +9,7 @@
 
 #include "core/Console.h"
 #include "core/Frames.h"
+#include "core/PluginSlot.h"
 
 namespace {
 

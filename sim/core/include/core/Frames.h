@@ -52,7 +52,9 @@ class Frames {
   // failure starts with its plug-in's name. A plug-in whose call failed is called no more in
   // that frame, and no frame follows it.
   // `host`, when given, draws the host's view around the plug-in's drawing in each frame.
-  void draw(const std::vector<PluginSlot*>& plugins, int count, HostDrawing* host = nullptr);
+  // `plugins` is the simulator's own list, in load order.
+  void draw(const std::vector<std::unique_ptr<PluginSlot>>& plugins, int count,
+            HostDrawing* host = nullptr);
   // True while a frame is drawn: no plug-in may be unloaded from under it.
   bool drawing() const { return drawing_; }
 
