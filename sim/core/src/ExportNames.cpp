@@ -4,8 +4,6 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -21,9 +19,7 @@
 #include "ElfFile.h"
 #endif
 
-#if defined(__GNUC__)
-#include <cxxabi.h>
-#endif
+#include "Demangle.h"
 
 namespace sim {
 
@@ -75,12 +71,10 @@ std::string plainName(const std::string& symbol) {
   }
   if (!symbol.starts_with("_Z")) return {};
   std::string name = symbol;
-#if defined(__GNUC__)
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> text(
-      abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status), &std::free);
-  if (status != 0 || text == nullptr) return {};
-  name = text.get();
+#if defined(__GLIBCXX__)
+  const std::optional<std::string> text = demangle(symbol.c_str());
+  if (!text) return {};
+  name = *text;
 #endif
   name = name.substr(0, name.find('('));
   const std::size_t scope = name.rfind("::");

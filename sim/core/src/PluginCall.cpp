@@ -11,10 +11,9 @@
 
 #if defined(__GLIBCXX__)
 #include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #endif
+
+#include "Demangle.h"
 
 namespace sim {
 
@@ -22,14 +21,10 @@ namespace {
 
 // The name of `type` as the source spells it, where the runtime can demangle it.
 std::string typeName(const std::type_info& type) {
-#if defined(__GLIBCXX__)
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(
-      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  if (status == 0 && demangled) return demangled.get();
-#endif
   const char* name = type.name();
-  return name != nullptr ? name : "";
+  if (name == nullptr) return "";
+  if (std::optional<std::string> demangled = demangle(name)) return *demangled;
+  return name;
 }
 
 // The name of the type of the exception being handled; empty where the runtime cannot say.

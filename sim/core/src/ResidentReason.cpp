@@ -13,13 +13,11 @@
 #include "text/Escape.h"
 
 #if !defined(_WIN32)
-#include <cxxabi.h>
 #include <link.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 
+#include "Demangle.h"
 #include "ElfFile.h"
 #endif
 
@@ -35,10 +33,7 @@ constexpr std::size_t kNamedSymbols = 2;
 
 // The C++ name of `symbol`, or `symbol` itself when it is not a C++ name.
 std::string demangled(const std::string& symbol) {
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> name(
-      abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status), &std::free);
-  return status == 0 && name != nullptr ? std::string(name.get()) : symbol;
+  return demangle(symbol.c_str()).value_or(symbol);
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
