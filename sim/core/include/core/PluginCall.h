@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Console.h"
+#include "core/FloatingPointMode.h"
 
 namespace sim {
 
@@ -40,10 +41,12 @@ class RunningCall {
 // Runs `body`, a call into the plug-in's code named `call` ("onLoad", "command scorewarp",
 // "drawSettings", ...), and returns what it returns. Any exception it throws, of any type, is
 // turned into a PluginError naming the call; nothing else of the host's is touched. While it
-// runs, a crash is reported against `call`, which must stay valid until it returns. Every call
+// runs, a crash is reported against `call`, which must stay valid until it returns. The host's
+// floating-point mode is back when it returns or throws (KeepFloatingPointMode). Every call
 // from the host into a plug-in goes through here.
 template <class Body>
 decltype(auto) pluginCall(std::string_view call, Body&& body) {
+  const KeepFloatingPointMode floatingPoint;
   detail::RunningCall running(call);
   try {
     return std::forward<Body>(body)();
