@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "core/DrawingSettings.h"
 #include "core/DrawingStacks.h"
 #include "core/Frames.h"
 #include "core/PluginCall.h"
@@ -16,6 +17,7 @@ PluginUi::PluginUi(LoadedPlugin& plugin) : plugin_(plugin) {}
 
 void PluginUi::watched(const char* what, const std::function<void()>& call) {
   const DrawingStacks before = DrawingStacks::current();
+  const DrawingSettings settings = DrawingSettings::current();
   try {
     const detail::RunningCall running(what);
     call();
@@ -28,6 +30,8 @@ void PluginUi::watched(const char* what, const std::function<void()>& call) {
   }
   const StackRepair repair = repairStacks(before);
   if (!repair.balanced()) faults_.push_back(fmt::format("{} {}", what, describe(repair)));
+  const std::string changed = settings.restore();
+  if (!changed.empty()) faults_.push_back(fmt::format("{} {}", what, changed));
   // Every frame has its implicit window; one the call ended must be there again for the frame
   // to end.
   if (before.windows > 0 && DrawingStacks::current().windows == 0) ImGui::Begin("Debug##Default");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DrawingSettings.h"
 #include "core/DrawingStacks.h"
 #include "core/Loader.h"
 #include "core/PluginCall.h"
@@ -129,20 +130,27 @@ class FrameCalls {
   }
 
   // A call made inside the frame (every one may draw), after which Dear ImGui's stacks are
-  // brought back to where they were before it, so that neither the host's window nor the frame
-  // pays for the plug-in's imbalance.
+  // brought back to where they were before it, and then the style and IO settings it wrote
+  // directly, so that neither the host's window nor the frame pays for the plug-in's
+  // imbalance.
   template <typename Call>
   void drawn(DrawnPlugin& plugin, const char* what, Call&& call) {
     const DrawingStacks before = DrawingStacks::current();
+    const DrawingSettings settings = DrawingSettings::current();
     guarded(plugin, what, call);
     const StackRepair repair = repairStacks(before);
+    // Popping what the call pushed gives the style's pushed values back first.
+    const std::string changed = settings.restore();
     // A call that threw after pushing is reported once, with what it left open; one skipped
     // after an earlier failure left everything balanced.
-    if (repair.balanced()) return;
+    if (!repair.balanced()) report(plugin, what, describe(repair));
+    if (!changed.empty()) report(plugin, what, changed);
+  }
+
+  void report(DrawnPlugin& plugin, const char* what, const std::string& fault) {
     std::string& failure = plugin.failure;
-    failure = failure.empty()
-                  ? fmt::format("{}plug-in {} {}", whose(plugin), what, describe(repair))
-                  : fmt::format("{}; it also {}", failure, describe(repair));
+    failure = failure.empty() ? fmt::format("{}plug-in {} {}", whose(plugin), what, fault)
+                              : fmt::format("{}; it also {}", failure, fault);
   }
 
   std::vector<DrawnPlugin> plugins_;
