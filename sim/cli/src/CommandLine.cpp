@@ -240,6 +240,10 @@ int runOptions(const std::vector<std::string>& args, std::istream& in, std::ostr
   } catch (const OptionError& e) {
     return refuseOptions(err, e);
   }
+  // The files to write mean what they meant where the run started, whatever folder a plug-in
+  // moves to (a plug-in's path: Simulator::load; the scripts are opened before any loads).
+  options.screenshot = fromStartFolder(options.screenshot);
+  options.checkOptions.junit = fromStartFolder(options.checkOptions.junit);
   // Answer what needs no plug-in.
   if (options.help) return printText(out, usageText());
   if (options.version) return printText(out, versionText());

@@ -14,6 +14,8 @@
 int main(int argc, char** argv) {
   // Before anything opens a file: one opened now must not become a standard stream.
   sim::reserveStandardStreams();
+  // Before any plug-in code can change it.
+  sim::startFolder();
   sim::catchBrokenPipe();
   sim::installCrashHandlers();
   sim::setCrashFlush([] { std::cout.flush(); });

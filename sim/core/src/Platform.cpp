@@ -70,6 +70,22 @@ std::string shippedFile(const std::string& fileName) {
   return exists(path) ? path : beside;
 }
 
+const std::filesystem::path& startFolder() {
+  static const std::filesystem::path folder = [] {
+    std::error_code error;
+    std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::filesystem::path() : current;
+  }();
+  return folder;
+}
+
+std::string fromStartFolder(const std::string& path) {
+  const std::filesystem::path given(std::u8string(path.begin(), path.end()));
+  if (path.empty() || given.is_absolute() || startFolder().empty()) return path;
+  const std::u8string joined = (startFolder() / given).u8string();
+  return std::string(joined.begin(), joined.end());
+}
+
 #if !defined(_WIN32)
 namespace {
 

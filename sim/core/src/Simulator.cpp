@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "HostCommands.h"
+#include "core/Platform.h"
 #include "core/PluginCall.h"
 #include "core/PluginThreads.h"
 #include "text/Escape.h"
@@ -65,7 +66,9 @@ void Simulator::open(PluginSlot& slot, const std::string& path) {
   }
 }
 
-PluginSlot& Simulator::load(const std::string& path) {
+PluginSlot& Simulator::load(const std::string& given) {
+  // A plug-in may have changed the working folder since the run started.
+  const std::string path = fromStartFolder(given);
   if (unloadingAll_) {
     throw PlainError(fmt::format("cannot load plug-in \"{}\": every plug-in is being unloaded",
                                  text::escaped(path)));

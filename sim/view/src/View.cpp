@@ -10,6 +10,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/HostCommand.h"
+#include "core/Platform.h"
 #include "core/Simulator.h"
 
 namespace sim {
@@ -44,7 +45,8 @@ class BuiltView : public View {
                    "draws a frame with the host's view and writes it to FILE as a PNG",
                    [this](const std::vector<std::string>& args) {
                      requireUsage(args.size() == 1);
-                     screenshot(args[0]);
+                     // Where the run started, whatever folder a plug-in moved to.
+                     screenshot(fromStartFolder(args[0]));
                    });
     addUiListCommand(console, simulator_);
   }

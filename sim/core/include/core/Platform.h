@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace sim {
@@ -13,6 +14,15 @@ std::string besideExecutable(const std::string& fileName);
 // installed tree keeps such libraries in (SCOREWARP_INSTALLED_LIBRARY_FOLDER, relative to the
 // executable's folder); the one beside the executable when neither exists.
 std::string shippedFile(const std::string& fileName);
+
+// The folder the run started in, noted at the first call (main calls it first thing), before any
+// plug-in code runs: a plug-in may change the working folder, and a path the user gave still
+// means what it meant where the run started.
+const std::filesystem::path& startFolder();
+
+// The UTF-8 path `path` as the user meant it: unchanged when absolute or empty, else joined to
+// startFolder(). Applied where a path is taken in (options, console command arguments).
+std::string fromStartFolder(const std::string& path);
 
 // True when standard input is a terminal (the command line then starts the interactive prompt).
 bool standardInputIsTerminal();
