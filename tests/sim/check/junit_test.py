@@ -161,10 +161,21 @@ def check_not_regular():
     is_report(data, "the FIFO's reader")
     expect(os.listdir(folder) == ["checks.xml"], f"left beside the FIFO: {os.listdir(folder)}")
 
-    device = null_device(folder)
+    device = device_node(folder, 3, "/dev/null")
     if device:
         run_record(device)
         expect(stat.S_ISCHR(os.lstat(device).st_mode), f"{device} is no device now")
+
+    # A device that takes no byte: the report on standard output is whole, the run fails with
+    # the system's reason and the device is left as it was.
+    full = device_node(folder, 7, "/dev/full")
+    if full:
+        result = run(["--check", "--strictness=1", f"--junit={full}", "--only=record", HOSTILE])
+        expect(result.returncode == 2, f"--junit={full}: status {result.returncode}, expected 2")
+        expect(result.stdout.startswith(b"check record: ok\n1 passed"), f"{result.stdout!r}")
+        expect(f'cannot write the JUnit report "{full}": No space left on device'
+               in result.stderr.decode(), f"{result.stderr!r}")
+        expect(stat.S_ISCHR(os.lstat(full).st_mode), f"{full} is no device now")
 
     # The run's own descriptor through /proc and /dev/fd, as /dev/stdout names it; a build that
     # replaced it would fail there instead of replacing /dev/stdout itself when run as root.
@@ -175,13 +186,13 @@ def check_not_regular():
         is_report(b"<?xml" + document, stdout)
 
 
-def null_device(folder):
-    """A character device that takes any write: a node of the null device made in `folder`
+def device_node(folder, minor, system):
+    """The memory device 1:`minor` (3 /dev/null, 7 /dev/full): a node of it made in `folder`
     where the user may make one (root), so that a build that replaced it never replaces the
-    system's; /dev/null for any other user, who could not replace it."""
-    node = os.path.join(folder, "null")
+    system's; the system's own for any other user, who could not replace it."""
+    node = os.path.join(folder, os.path.basename(system))
     try:
-        os.mknod(node, stat.S_IFCHR | 0o666, os.makedev(1, 3))
+        os.mknod(node, stat.S_IFCHR | 0o666, os.makedev(1, minor))
         return node
     except OSError:
         return None if os.geteuid() == 0 else "/dev/null"
