@@ -36,6 +36,7 @@ test=(
   # GoogleTest's sources, and dpkg-dev to unpack Debian's Dear ImGui source package.
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest dpkg-dev
   xvfb xauth libx11-dev  # the live window's tests (Xlib presses keys in it)
+  locales  # the sources localedef compiles the tests' comma-decimal locale from
   # The fuzzers: clang with libFuzzer and the sanitizers' runtimes.
   clang libclang-rt-14-dev
 )

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "CheckList.h"
@@ -39,11 +39,15 @@ std::vector<std::string> valuesFor(Subject& s, const pluginsdk::CVarDefinition& 
   return values;
 }
 
+// The value read as the console reads it, a float whatever the locale: a bound a float holds
+// only approximately (0.7) is then equal to the value the console clamped to it.
 void requireWithinBounds(const Console::Variable& variable, std::string_view after) {
   if (!variable.numeric()) return;
   const pluginsdk::CVarDefinition& d = variable.definition;
-  const double value = std::strtod(variable.value.c_str(), nullptr);
-  const bool within = (!d.hasMin || value >= d.min) && (!d.hasMax || value <= d.max);
+  const std::optional<float> value = parseNumber(variable.value);
+  require(value.has_value(), fmt::format("{}: {} holds {}, not a number", after, d.name,
+                                         text::quoted(variable.value)));
+  const bool within = (!d.hasMin || *value >= d.min) && (!d.hasMax || *value <= d.max);
   require(within,
           fmt::format("{}: {} holds {}, outside [{}, {}]", after, d.name, variable.value,
                       d.hasMin ? numberText(d.min) : "", d.hasMax ? numberText(d.max) : ""));

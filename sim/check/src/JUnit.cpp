@@ -2,20 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <string_view>
 
-#include "core/Error.h"
+#include "core/WholeFile.h"
 #include "text/Escape.h"
-
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
 
 #ifndef SCOREWARP_VERSION
 #error "SCOREWARP_VERSION must be defined by the build (the version of the CMake project)"
@@ -24,6 +14,9 @@
 namespace sim::check {
 
 namespace {
+
+// How a message about the file names it.
+constexpr std::string_view kWhat = "the JUnit report";
 
 // `text` as XML character data or an attribute value: the markup characters as entities, and
 // each byte that begins no UTF-8 character, or one XML does not allow, as the character
@@ -89,37 +82,6 @@ std::string testCase(const Result& r) {
   return xml + "/>\n";
 }
 
-std::filesystem::path pathOf(const std::string& path) {
-  return std::u8string(path.begin(), path.end());
-}
-
-std::string temporaryBeside(const std::string& path) {
-#ifdef _WIN32
-  const int process = _getpid();
-#else
-  const int process = static_cast<int>(getpid());
-#endif
-  return fmt::format("{}.{}.tmp", path, process);
-}
-
-[[noreturn]] void refuse(const std::string& path, std::string_view reason) {
-  throw Error(fmt::format("cannot write the JUnit report {}: {}", text::quoted(path), reason));
-}
-
-// Writes `text` as the file `file` (the report at `path`); removes what it made on a failure.
-void writeFile(const std::string& path, const std::string& file, std::string_view text) {
-  errno = 0;
-  std::ofstream stream(pathOf(file), std::ios::binary | std::ios::trunc);
-  if (stream) stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (stream) stream.close();
-  if (!stream) {
-    const int error = errno != 0 ? errno : EIO;
-    std::error_code ignored;
-    std::filesystem::remove(pathOf(file), ignored);
-    refuse(path, std::strerror(error));
-  }
-}
-
 }  // namespace
 
 std::string junitXml(const Report::Header& header, const std::vector<Result>& results) {
@@ -153,24 +115,10 @@ std::string junitXml(const Report::Header& header, const std::vector<Result>& re
       SCOREWARP_VERSION, cases);
 }
 
-void requireWritable(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(pathOf(path), ec)) refuse(path, "it is a directory");
-  const std::string probe = temporaryBeside(path);
-  writeFile(path, probe, "");
-  std::filesystem::remove(pathOf(probe), ec);
-}
+void requireWritable(const std::string& path) { requireWritableFile(path, kWhat); }
 
 void writeWhole(const std::string& path, std::string_view text) {
-  const std::string temporary = temporaryBeside(path);
-  writeFile(path, temporary, text);
-  std::error_code ec;
-  std::filesystem::rename(pathOf(temporary), pathOf(path), ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(pathOf(temporary), ignored);
-    refuse(path, ec.message());
-  }
+  writeWholeFile(path, text, kWhat);
 }
 
 }  // namespace sim::check

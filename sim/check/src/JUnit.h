@@ -15,14 +15,12 @@ namespace sim::check {
 // a byte that is no part of a UTF-8 character is the character of its value.
 std::string junitXml(const Report::Header& header, const std::vector<Result>& results);
 
-// Refuses, before anything runs, a JUnit path no file can be written at: its directory is
-// missing or not writable, or the path is a directory. Leaves nothing behind. Throws Error
-// naming the path and the system's reason.
+// Refuses, before anything runs, a JUnit path no file can be written at, as
+// requireWritableFile (core/WholeFile.h) does: `cannot write the JUnit report "PATH": REASON`.
 void requireWritable(const std::string& path);
 
-// Writes `text` as the file at `path`, whole or not at all: into a temporary file beside it,
-// then renamed over it. Throws Error naming the path and the system's reason, and leaves no
-// temporary file.
+// Writes `text` as the file at `path` with writeWholeFile: whole or not at all, a symbolic link
+// kept and its target replaced, a FIFO or a device written as it is. Throws as above.
 void writeWhole(const std::string& path, std::string_view text);
 
 }  // namespace sim::check

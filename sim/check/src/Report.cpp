@@ -109,9 +109,10 @@ bool Report::finish() {
   if (header_.json) {
     out_ << json(passed, failed, skipped) << std::flush;
   } else {
-    out_ << passed << " passed, " << failed << " failed";
-    if (skipped > 0) out_ << ", " << skipped << " skipped";
-    out_ << fmt::format(" (strictness {}, seed {})\n", header_.strictness, header_.seed)
+    // Counted by fmt, not the stream, whose locale a plug-in may have changed.
+    out_ << fmt::format("{} passed, {} failed", passed, failed)
+         << (skipped > 0 ? fmt::format(", {} skipped", skipped) : std::string())
+         << fmt::format(" (strictness {}, seed {})\n", header_.strictness, header_.seed)
          << std::flush;
   }
   if (!header_.junit.empty()) writeWhole(header_.junit, junitXml(header_, results_));

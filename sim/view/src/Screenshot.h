@@ -36,11 +36,9 @@ class OffscreenRenderer {
   void* renderer_ = nullptr;  // the module's
 };
 
-// A picture's file is replaced whole or not at all: the bytes go to a new file beside it
-// (".NAME.PID.N.tmp" in the same folder), which is renamed over it once all are written, so
-// that a failure or a crash on the way leaves the file as it was. A symbolic link stays one:
-// the file it names is replaced. A path that names no regular file (a FIFO, a device such as
-// /dev/stdout) cannot be replaced and is written directly.
+// A picture's file is written as every file the host writes whole (core/WholeFile.h): replaced
+// whole or not at all through a new file beside it, a symbolic link kept and the file it names
+// replaced, a FIFO or a device (/dev/stdout) written as it is.
 
 // Tells, before anything is drawn, whether `path` can take a picture: throws sim::Error
 // ("cannot write "PATH": REASON") when its folder takes no new file, it is a folder, or it is a

@@ -2,8 +2,12 @@
 // the JSON report, the in-process mode.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <locale>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -52,6 +56,42 @@ class Hostile {
   }
 };
 
+#ifndef _WIN32
+// Points LOCPATH at the build's own locales while it lives, so that a locale the plug-in sets is
+// there on any machine; and puts the C and C++ locales and the standard streams back to "C"
+// when it ends, whatever a check run in this process set.
+class TestLocales {
+ public:
+  TestLocales() { setenv("LOCPATH", SCOREWARP_TEST_LOCALES, 1); }
+  ~TestLocales() {
+    unsetenv("LOCPATH");
+    std::locale::global(std::locale::classic());
+    std::setlocale(LC_ALL, "C");
+    for (std::ostream* stream : {&std::cout, &std::cerr, &std::clog}) {
+      stream->imbue(std::locale::classic());
+    }
+  }
+  TestLocales(const TestLocales&) = delete;
+  TestLocales& operator=(const TestLocales&) = delete;
+
+  static bool haveCommaLocale() {
+    return std::filesystem::exists(SCOREWARP_TEST_LOCALES "/de_DE.UTF-8/LC_NUMERIC");
+  }
+};
+#endif
+
+// Runs `variables` (after `load`) on the hostile plug-in with `faults`; its line in the report.
+std::string variablesCheck(const char* faults, bool inProcess) {
+  const Hostile hostile(faults);
+  sim::CheckOptions options = withEffort(1);
+  options.only = {"variables"};
+  options.inProcess = inProcess;
+  bool passed = false;
+  const std::string out = checked(HOSTILE_PLUGIN, options, passed);
+  EXPECT_TRUE(passed) << out;
+  return out;
+}
+
 struct Fault {
   const char* plugin;
   const char* check;   // the check that must fail
@@ -80,6 +120,39 @@ TEST(Check, FailsTheCheckThatMeetsAFaultNamingItAndStillRunsTheOthers) {
   }
 }
 
+// A value equal to a bound is inside it as the console holds it, for bounds a float holds only
+// approximately: 0.7 in [0, 0.7], 0.1 in [0.1, 0.3], 0.3 in [0.1, 0.3].
+TEST(Check, VariablesAtBoundsAFloatHoldsOnlyApproximatelyAreWithinThem) {
+  for (const bool inProcess : {false, true}) {
+    SCOPED_TRACE(inProcess ? "in process" : "isolated");
+    const std::string out = variablesCheck("decimal_bounds@onLoad", inProcess);
+    EXPECT_NE(out.find("check variables: ok ("), std::string::npos) << out;
+  }
+}
+
+#ifndef _WIN32
+// No number the host or its checks read or write depends on the locale the plug-in sets: the C
+// locale, its numbers alone, the global C++ locale or the standard streams' locale.
+TEST(Check, VariablesPassWhateverCommaDecimalLocaleThePluginSets) {
+  if (!TestLocales::haveCommaLocale()) {
+    GTEST_SKIP() << "no de_DE.UTF-8 in " SCOREWARP_TEST_LOCALES
+                    " (localedef and Debian's locales make it)";
+  }
+  const TestLocales locales;
+  const char* const setters[] = {"comma_locale@onLoad", "comma_numeric@onLoad",
+                                 "comma_global@onLoad", "comma_streams@onLoad"};
+  for (const char* setter : setters) {
+    for (const bool inProcess : {false, true}) {
+      SCOPED_TRACE(std::string(setter) + (inProcess ? ", in process" : ", isolated"));
+      const std::string faults = std::string(setter) + ",decimal_bounds@onLoad";
+      const std::string out = variablesCheck(faults.c_str(), inProcess);
+      EXPECT_TRUE(std::regex_search(out, std::regex("check variables: ok \\([0-9]+ value"))) << out;
+      EXPECT_NE(out.find(" passed, 0 failed (strictness 1, seed 1)\n"), std::string::npos) << out;
+    }
+  }
+}
+#endif
+
 TEST(Check, JsonReportHoldsItsFormatTheVersionThePluginSeedStrictnessEachCheckAndTheSummary) {
   bool passed = false;
   sim::CheckOptions options = withEffort(3, 7);
@@ -89,7 +162,8 @@ TEST(Check, JsonReportHoldsItsFormatTheVersionThePluginSeedStrictnessEachCheckAn
   EXPECT_FALSE(passed);
   for (const char* part :
        {"{\"format\": 2, \"tool\": \"scorewarp-sim\", \"version\": \"" SCOREWARP_VERSION
-        "\", \"plugin\": \"" PLUGIN_WRONG_REVISION "\", \"seed\": 7, \"strictness\": 3, \"checks\": [",
+        "\", \"plugin\": \"" PLUGIN_WRONG_REVISION
+        "\", \"seed\": 7, \"strictness\": 3, \"checks\": [",
         "{\"name\": \"opens\", \"status\": \"ok\", \"note\": \"\", \"ms\": ",
         "{\"name\": \"record\", \"status\": \"failed\", \"reason\": \"built for host revision",
         "{\"name\": \"load\", \"status\": \"skipped\", \"reason\": \"record failed\", \"ms\": 0}",

@@ -292,14 +292,20 @@ TEST(HostView, AScreenshotReplacesTheFileWholeKeepingItsPermissionsAndLinks) {
   const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
   fs::permissions(file, mode);
   fs::create_symlink("shot.png", link);
+  // A link to no file yet: the file is made where it points.
+  const fs::path dangling = folder / "dangling.png";
+  fs::create_symlink("new.png", dangling);
   {
     testhost::LoadedSimulator host(sim::attachView);
     EXPECT_TRUE(host.run("sim_screenshot " + link.string()));
+    EXPECT_TRUE(host.run("sim_screenshot " + dangling.string()));
   }
   EXPECT_TRUE(fs::is_symlink(link)) << "the link was replaced, not the file it names";
+  EXPECT_TRUE(fs::is_symlink(dangling)) << "the link to no file was replaced by one";
   EXPECT_EQ(decode(readFile(file)).width, 1280);
+  EXPECT_EQ(decode(readFile(folder / "new.png")).width, 1280);
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, mode);
-  EXPECT_EQ(entries(folder), 2) << "a file was left beside the picture";
+  EXPECT_EQ(entries(folder), 4) << "a file was left beside the picture";
   fs::remove_all(folder);
 }
 
