@@ -64,10 +64,12 @@ std::string handlerText(Handler handler) {
   return "...";
 }
 
+// "FUNCTION(SIGNAL, ARGUMENT)", or "FUNCTION(SIGNAL)" without one.
 void warnKeptAside(const char* function, int signal, const std::string& argument) {
   const std::string name = sim::signalName(signal);
-  sim::warnPluginCalled(std::string(function) + "(" + name + ", " + argument + ")",
-                        "the host keeps its own handling of " + name);
+  sim::warnPluginCalled(
+      std::string(function) + "(" + name + (argument.empty() ? "" : ", " + argument) + ")",
+      "the host keeps its own handling of " + name);
 }
 
 // The plug-in's sigaction (`function` is the name it called), as the file's comment says.
@@ -100,15 +102,15 @@ int pluginAction(const char* function, int signal, const struct sigaction* actio
 }
 
 // A handler set the way signal(), sigset() or sysv_signal() sets one.
-Handler pluginHandler(const char* function, int signal, Handler handler, int flags,
-                      bool maskItself) {
+Handler pluginHandler(const char* function, int signal, Handler handler, int flags, bool maskItself,
+                      const std::string& argument) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   if (maskItself && signal > 0 && signal < NSIG) sigaddset(&action.sa_mask, signal);
   action.sa_flags = flags;
   struct sigaction old {};
-  if (pluginAction(function, signal, &action, &old, handlerText(handler)) != 0) return SIG_ERR;
+  if (pluginAction(function, signal, &action, &old, argument) != 0) return SIG_ERR;
   return old.sa_handler;
 }
 
@@ -133,32 +135,34 @@ __attribute__((visibility("default"))) int __sigaction(int signal, const struct 
 __attribute__((visibility("default"))) Handler signal(int signal, Handler handler) noexcept {
   static const auto real = next<Handler (*)(int, Handler)>("signal");
   if (!FROM_PLUGIN()) return real(signal, handler);
-  return pluginHandler("signal", signal, handler, SA_RESTART, true);
+  return pluginHandler("signal", signal, handler, SA_RESTART, true, handlerText(handler));
 }
 
 __attribute__((visibility("default"))) Handler bsd_signal(int signal, Handler handler) noexcept {
   static const auto real = next<Handler (*)(int, Handler)>("bsd_signal");
   if (!FROM_PLUGIN()) return real(signal, handler);
-  return pluginHandler("bsd_signal", signal, handler, SA_RESTART, true);
+  return pluginHandler("bsd_signal", signal, handler, SA_RESTART, true, handlerText(handler));
 }
 
 __attribute__((visibility("default"))) Handler ssignal(int signal, Handler handler) noexcept {
   static const auto real = next<Handler (*)(int, Handler)>("ssignal");
   if (!FROM_PLUGIN()) return real(signal, handler);
-  return pluginHandler("ssignal", signal, handler, SA_RESTART, true);
+  return pluginHandler("ssignal", signal, handler, SA_RESTART, true, handlerText(handler));
 }
 
 // System V semantics: the handler is reset to the default as it runs, the signal not held.
 __attribute__((visibility("default"))) Handler sysv_signal(int signal, Handler handler) noexcept {
   static const auto real = next<Handler (*)(int, Handler)>("sysv_signal");
   if (!FROM_PLUGIN()) return real(signal, handler);
-  return pluginHandler("sysv_signal", signal, handler, SA_RESETHAND | SA_NODEFER, false);
+  return pluginHandler("sysv_signal", signal, handler, SA_RESETHAND | SA_NODEFER, false,
+                       handlerText(handler));
 }
 
 __attribute__((visibility("default"))) Handler __sysv_signal(int signal, Handler handler) noexcept {
   static const auto real = next<Handler (*)(int, Handler)>("__sysv_signal");
   if (!FROM_PLUGIN()) return real(signal, handler);
-  return pluginHandler("__sysv_signal", signal, handler, SA_RESETHAND | SA_NODEFER, false);
+  return pluginHandler("__sysv_signal", signal, handler, SA_RESETHAND | SA_NODEFER, false,
+                       handlerText(handler));
 }
 
 // SIG_HOLD, which blocks the signal, is refused for a signal the host keeps; for another it
@@ -173,13 +177,13 @@ __attribute__((visibility("default"))) Handler sigset(int signal, Handler handle
     const std::lock_guard lock(keptLock);
     return kept[signal].sa_handler;
   }
-  return pluginHandler("sigset", signal, handler, 0, false);
+  return pluginHandler("sigset", signal, handler, 0, false, handlerText(handler));
 }
 
 __attribute__((visibility("default"))) int sigignore(int signal) noexcept {
   static const auto real = next<int (*)(int)>("sigignore");
   if (!FROM_PLUGIN()) return real(signal);
-  return pluginHandler("sigignore", signal, SIG_IGN, 0, false) == SIG_ERR ? -1 : 0;
+  return pluginHandler("sigignore", signal, SIG_IGN, 0, false, "") == SIG_ERR ? -1 : 0;
 }
 
 // Whether a call the signal interrupts fails or restarts: kept aside as well for a signal the
