@@ -97,7 +97,8 @@ TEST(SignalProcess, ASignalWhoseDefaultEndsTheProcessStopsTheRunAsSigtermDoes) {
 }
 
 // Each of the C library's ways to give a signal a handler or the default.
-const char* const kFunctions[] = {"signal", "sigaction", "sigset", "bsd_signal", "sysv_signal"};
+const char* const kFunctions[] = {"signal",     "sigaction",   "sigset",
+                                  "bsd_signal", "sysv_signal", "ssignal"};
 
 TEST(SignalProcess, AHandlerOfThePluginsForAStopSignalIsKeptAsideAndTheSignalStillStops) {
   for (const char* function : kFunctions) {
@@ -145,6 +146,26 @@ TEST(SignalProcess, ThePluginsHandlerForASignalTheHostDoesNotKeepIsItsAndItsDefa
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("sim: after") != std::string::npos, c.ranOn) << run.out;
     EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+  }
+}
+
+// What the plug-in asks about a signal is what it set, kept aside or not; the host's stop is
+// answered as the default it stands for.
+TEST(SignalProcess, AQueryOfThePluginsAnswersWhatItSet) {
+  const struct Case {
+    const char* hostile;
+    const char* err;
+  } cases[] = {
+      {"query_15@command", "hostile: signal 15 is SIG_DFL\n"},
+      {"own_sigaction_15@command,query_15@command", "hostile: signal 15 is its own\n"},
+      {"sigign_13@command,query_13@command", "hostile: signal 13 is SIG_IGN\n"},
+      {"query_14@command", "hostile: signal 14 is SIG_DFL\n"},
+      {"own_signal_14@command,query_14@command", "hostile: signal 14 is its own\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hostile);
+    const SimRun run = runSim(c.hostile, {"hostile"});
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
   }
 }
 
