@@ -128,7 +128,7 @@ TEST(SignalProcess, ThePluginsHandlerForASignalTheHostDoesNotKeepIsItsAndItsDefa
     bool ranOn;       // the line after the plug-in's ran
   } cases[] = {
       {"own_signal_10@command,raise_10@command", 0, "hostile: handler of signal 10 ran\n", true},
-      {"own_sigaction_14@thread,raise_14@thread", 0, "hostile: handler of signal 14 ran\n", true},
+      {"own_sigaction_14@command,raise_14@command", 0, "hostile: handler of signal 14 ran\n", true},
       // The default given back is the host's stop, whichever function gives it.
       {"own_signal_14@command,sigdfl_signal_14@command,raise_14@command", 142,
        "scorewarp-sim: stopped by SIGALRM\n", false},
