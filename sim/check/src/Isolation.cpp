@@ -142,7 +142,9 @@ void installChildHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_ONSTACK;
   action.sa_handler = onChildCrash;
-  for (int fatal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(fatal, &action, nullptr);
+  for (int fatal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGABRT}) {
+    sigaction(fatal, &action, nullptr);
+  }
   action.sa_flags = SA_ONSTACK | SA_RESTART;
   action.sa_handler = onWhereAsked;
   sigaction(kWhereSignal, &action, nullptr);

@@ -7,8 +7,8 @@
 //   library's constructors and destructors, a thread it started) are reported with the status
 //   they were given, and the run ends as after a crash (reportPluginExit);
 // - threads started from the plug-in's code are marked as the plug-in's for the crash report,
-//   and counted while they run (PluginThreads), so that an unload can tell whether any of its
-//   threads still runs the library's code.
+//   each given an alternate signal stack for it, and counted while they run (PluginThreads), so
+//   that an unload can tell whether any of its threads still runs the library's code.
 //
 // Elsewhere the exit handlers of CrashReport catch exit and quick_exit without their status,
 // and threads are not told apart.
@@ -50,6 +50,8 @@ void* runPluginThread(void* argument) {
   const PluginStart start = *static_cast<PluginStart*>(argument);
   delete static_cast<PluginStart*>(argument);
   sim::markPluginThread();
+  // A stack overflow on the thread is reported as the main thread's is.
+  const sim::ThreadSignalStack signalStack;
   const sim::RunningPluginThread running(start.number);
   return start.start(start.argument);
 }

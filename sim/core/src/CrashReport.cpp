@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "text/Escape.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
@@ -201,6 +203,8 @@ constexpr FatalSignal kFatalSignals[] = {{SIGSEGV, "SIGSEGV (segmentation fault)
                                          {SIGBUS, "SIGBUS (bus error)"},
                                          {SIGILL, "SIGILL (illegal instruction)"},
                                          {SIGFPE, "SIGFPE (arithmetic error)"},
+                                         {SIGTRAP, "SIGTRAP (trace/breakpoint trap)"},
+                                         {SIGSYS, "SIGSYS (bad system call)"},
                                          {SIGABRT, "SIGABRT (aborted)"}};
 
 // A crash may be a stack overflow: the handler runs on a stack of its own.
@@ -210,10 +214,14 @@ extern "C" void onFatalSignal(int number) {
   for (const FatalSignal& fatal : kFatalSignals) {
     if (fatal.number == number) reportCrash(fatal.name);
   }
-  // No plug-in call was running: the default takes over when the signal comes again (a fault
-  // retried, an abort raised again).
+  // No plug-in call was running: the default takes over, at once, as it would have without
+  // this handler (a trap or a raised signal is not retried as a fault is).
   std::signal(number, SIG_DFL);
+  raise(number);
 }
+
+// The crash handler's stack on a thread the plug-in started, made and dropped with the thread.
+constexpr std::size_t kThreadSignalStackSize = 64 * 1024;
 
 #endif
 #endif
@@ -254,6 +262,43 @@ void reportPluginExit(const char* how) {
   line.add("\n");
   writeError(line.text, line.size);
   endProcess(kExitCrashed);
+}
+
+ThreadSignalStack::ThreadSignalStack() {
+#if !defined(SCOREWARP_SANITIZED) && !defined(_WIN32)
+  memory_ = std::malloc(kThreadSignalStackSize);
+  if (memory_ == nullptr) return;
+  stack_t stack{};
+  stack.ss_sp = memory_;
+  stack.ss_size = kThreadSignalStackSize;
+  if (sigaltstack(&stack, nullptr) != 0) {
+    std::free(memory_);
+    memory_ = nullptr;
+  }
+#endif
+}
+
+ThreadSignalStack::~ThreadSignalStack() {
+#if !defined(SCOREWARP_SANITIZED) && !defined(_WIN32)
+  if (memory_ == nullptr) return;
+  stack_t none{};
+  none.ss_flags = SS_DISABLE;
+  sigaltstack(&none, nullptr);
+  std::free(memory_);
+#endif
+}
+
+void warnPluginCalled(std::string_view what, std::string_view consequence) {
+  // The console's lines go first, as before any message; not from a thread of the plug-in's,
+  // which would write them while the main thread does.
+  if (!pluginThread && crashFlush != nullptr) crashFlush();
+  ReportLine message;
+  describe(message, "called ", what);
+  message.add(": ");
+  message.add(consequence);
+  const std::string line =
+      "scorewarp-sim: warning: " + text::escaped({message.text, message.size}) + "\n";
+  writeError(line.data(), line.size());
 }
 
 void installCrashHandlers() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/SignalUse.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #include <stdio.h>
@@ -96,6 +98,7 @@ std::atomic<int> gReadFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
 int gNullInput = -1;  // /dev/null for reading, put in the place of gReadFd by a stop
 pthread_t gMainThread;
+std::atomic<bool> gStopsCaught{false};
 
 // Ends the read of gReadFd, waiting or to come: its next read() finds the end of /dev/null.
 void endRead() {
@@ -156,7 +159,16 @@ void catchStopSignals() {
   gMainThread = pthread_self();
   if (gNullInput < 0) gNullInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) catchSignal(signal, scorewarpRunStopSignal);
+  for (int signal : runEndingSignals()) catchSignal(signal, scorewarpRunStopSignal);
+  gStopsCaught.store(true);
 #endif
+}
+
+StopHandler stopHandler() {
+#if !defined(_WIN32)
+  if (gStopsCaught.load()) return scorewarpRunStopSignal;
+#endif
+  return nullptr;
 }
 
 int stopSignal() {
@@ -178,6 +190,7 @@ std::string signalName(int signal) {
       return "SIGHUP";
 #endif
     default:
+      if (std::string name = signalShortName(signal); !name.empty()) return name;
       return "signal " + std::to_string(signal);
   }
 }

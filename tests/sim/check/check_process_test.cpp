@@ -347,6 +347,10 @@ TEST(CheckProcess, ACrashOrATimeoutNamesThePluginCallTheCheckWasIn) {
       {"segv@getPlugin", "single-instance",
        "check single-instance: FAILED: crashed in getPlugin: SIGSEGV (Segmentation fault)\n"},
       {"hang@onLoad", "load", "check load: FAILED: timed out after 300 ms in onLoad\n"},
+      {"trap@command", "commands",
+       "check commands: FAILED: crashed in command hostile: SIGTRAP (Trace/breakpoint trap)\n"},
+      {"sigsys@onLoad", "load",
+       "check load: FAILED: crashed in onLoad: SIGSYS (Bad system call)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hostile);

@@ -49,6 +49,26 @@ bool inPluginCode();
 // is the plug-in's, whether or not a plug-in call is running elsewhere.
 void markPluginThread();
 
+// Writes "scorewarp-sim: warning: LINE: the plug-in called WHAT in CALL: CONSEQUENCE" on
+// standard error (" on a thread it started" in place of " in CALL" on one), escaped, after
+// flushing the console when the caller is the main thread. For a call of the plug-in's that the
+// host does not carry out as asked (the signal hooks).
+void warnPluginCalled(std::string_view what, std::string_view consequence);
+
+// While one lives, the calling thread has an alternate signal stack of its own, so that a crash
+// handler can report a stack overflow on it. Made by every thread the plug-in starts (POSIX; it
+// does nothing on Windows and in a sanitizer build, whose own handlers stay in charge).
+class ThreadSignalStack {
+ public:
+  ThreadSignalStack();
+  ~ThreadSignalStack();
+  ThreadSignalStack(const ThreadSignalStack&) = delete;
+  ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+
+ private:
+  void* memory_ = nullptr;
+};
+
 // Ends the process with `status` at once, running nothing else: no exit handlers, no hooks.
 [[noreturn]] void endProcess(int status);
 

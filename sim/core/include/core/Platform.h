@@ -45,13 +45,21 @@ void catchBrokenPipe();
 // From this call on, SIGINT, SIGTERM and SIGHUP no longer end the process: the first one is
 // recorded for stopSignal() and ends a read the line runner is waiting in (see
 // StopEndsReadOf); the runner stops, the plug-in is unloaded and the program exits with
-// 128 + the signal's number. Everything else the process waits in goes on.
+// 128 + the signal's number. Everything else the process waits in goes on. Every other signal
+// whose default would end the process (SignalUse::EndsRun: SIGALRM, SIGUSR1, the real-time
+// signals...) is caught the same way.
 void catchStopSignals();
+
+// The handler catchStopSignals gave the stop signals, for a signal the plug-in gives back its
+// default (the plug-in's signal hooks); null before catchStopSignals and on Windows.
+using StopHandler = void (*)(int);
+StopHandler stopHandler();
 
 // The signal that asked the run to stop; 0 while none has come.
 int stopSignal();
 
-// The signal's name, "SIGINT", "SIGTERM" or "SIGHUP"; "signal N" for another.
+// The signal's name, "SIGINT", "SIGTERM", "SIGALRM", "SIGRTMIN+1" (signalShortName,
+// SignalUse.h); "signal N" for a number that names none.
 std::string signalName(int signal);
 
 // While one lives, a stop signal also ends a read of descriptor `fd`, whether it is waiting

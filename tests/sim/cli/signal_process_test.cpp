@@ -1,0 +1,201 @@
+// scorewarp-sim run as a child process whose plug-in raises signals and changes what they do:
+// a signal whose default would end the process stops the run with its name, and a change to a
+// signal the host handles is kept aside with a warning.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SimRun {
+  bool exited = false;  // false: a signal ended the program
+  int status = -1;      // its exit status, or the signal
+  std::string out;
+  std::string err;
+};
+
+std::string contents(const fs::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// scorewarp-sim with the hostile plug-in doing `hostile`, running `-c` for each line.
+SimRun runSim(const std::string& hostile, const std::vector<std::string>& lines) {
+  std::string folder = (fs::path(testing::TempDir()) / "scorewarp-signals-XXXXXX").string();
+  const fs::path dir = mkdtemp(folder.data());
+  std::vector<std::string> words = {SCOREWARP_SIM};
+  for (const std::string& line : lines) words.insert(words.end(), {"-c", line});
+  words.push_back(HOSTILE_PLUGIN);
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("HOSTILE", hostile.c_str(), 1);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+      _exit(127);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  SimRun run;
+  run.exited = WIFEXITED(status);
+  run.status = run.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+  run.out = contents(dir / "out");
+  run.err = contents(dir / "err");
+  fs::remove_all(dir);
+  return run;
+}
+
+std::string number(int signal) { return std::to_string(signal); }
+
+TEST(SignalProcess, ASignalWhoseDefaultEndsTheProcessStopsTheRunAsSigtermDoes) {
+  const struct Case {
+    int signal;
+    std::string name;
+    const char* where;  // the plug-in code that raises it
+  } cases[] = {
+      {SIGUSR1, "SIGUSR1", "command"},        {SIGUSR2, "SIGUSR2", "command"},
+      {SIGQUIT, "SIGQUIT", "command"},        {SIGVTALRM, "SIGVTALRM", "command"},
+      {SIGPROF, "SIGPROF", "command"},        {SIGXCPU, "SIGXCPU", "command"},
+      {SIGXFSZ, "SIGXFSZ", "command"},        {SIGIO, "SIGIO", "command"},
+      {SIGSTKFLT, "SIGSTKFLT", "command"},    {SIGPWR, "SIGPWR", "command"},
+      {SIGRTMIN, "SIGRTMIN", "command"},      {SIGRTMIN + 1, "SIGRTMIN+1", "command"},
+      {SIGRTMAX, "SIGRTMAX", "command"},      {SIGUSR1, "SIGUSR1", "thread"},
+      {SIGRTMIN + 2, "SIGRTMIN+2", "thread"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + "@" + c.where);
+    const SimRun run = runSim("raise_" + number(c.signal) + "@" + c.where,
+                              {"hostile", "hostile_wait", "echo never"});
+    EXPECT_TRUE(run.exited) << "ended by signal " << run.status;
+    EXPECT_EQ(run.status, 128 + c.signal) << run.err;
+    EXPECT_NE(run.err.find("scorewarp-sim: stopped by " + c.name + "\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("never"), std::string::npos) << run.out;
+  }
+}
+
+// Each of the C library's ways to give a signal a handler or the default.
+const char* const kFunctions[] = {"signal",     "sigaction",   "sigset",
+                                  "bsd_signal", "sysv_signal", "ssignal"};
+
+TEST(SignalProcess, AHandlerOfThePluginsForAStopSignalIsKeptAsideAndTheSignalStillStops) {
+  for (const char* function : kFunctions) {
+    for (const auto& [signal, name] :
+         {std::pair{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}}) {
+      SCOPED_TRACE(std::string(function) + " " + name);
+      const std::string fault = std::string("own_") + function + "_" + number(signal);
+      const SimRun run = runSim(fault + "@command,raise_" + number(signal) + "@command",
+                                {"hostile", "echo never"});
+      EXPECT_TRUE(run.exited && run.status == 128 + signal) << run.status << "\n" << run.err;
+      EXPECT_NE(run.err.find(std::string("scorewarp-sim: warning: -c: the plug-in called ") +
+                             function + "(" + name +
+                             ", ...) in command hostile: the host keeps its own handling of " +
+                             name + "\n"),
+                std::string::npos)
+          << run.err;
+      EXPECT_EQ(run.err.find("hostile: handler of signal"), std::string::npos) << run.err;
+    }
+  }
+}
+
+TEST(SignalProcess, ThePluginsHandlerForASignalTheHostDoesNotKeepIsItsAndItsDefaultStopsTheRun) {
+  const struct Case {
+    const char* hostile;
+    int status;
+    const char* err;  // on standard error
+    bool ranOn;       // the line after the plug-in's ran
+  } cases[] = {
+      {"own_signal_10@command,raise_10@command", 0, "hostile: handler of signal 10 ran\n", true},
+      {"own_sigaction_14@command,raise_14@command", 0, "hostile: handler of signal 14 ran\n", true},
+      // The default given back is the host's stop, whichever function gives it.
+      {"own_signal_14@command,sigdfl_signal_14@command,raise_14@command", 142,
+       "scorewarp-sim: stopped by SIGALRM\n", false},
+      {"own_sigaction_12@command,sigdfl_sigaction_12@command,raise_12@command", 140,
+       "scorewarp-sim: stopped by SIGUSR2\n", false},
+      {"sigdfl_sysv_signal_10@command,raise_10@command", 138, "scorewarp-sim: stopped by SIGUSR1\n",
+       false},
+      {"sigdfl_sigset_10@command,raise_10@command", 138, "scorewarp-sim: stopped by SIGUSR1\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hostile);
+    const SimRun run = runSim(c.hostile, {"hostile", "hostile_wait", "echo after"});
+    EXPECT_TRUE(run.exited && run.status == c.status) << run.status << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("sim: after") != std::string::npos, c.ranOn) << run.out;
+    EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+  }
+}
+
+// What the plug-in asks about a signal is what it set, kept aside or not; the host's stop is
+// answered as the default it stands for.
+TEST(SignalProcess, AQueryOfThePluginsAnswersWhatItSet) {
+  const struct Case {
+    const char* hostile;
+    const char* err;
+  } cases[] = {
+      {"query_15@command", "hostile: signal 15 is SIG_DFL\n"},
+      {"own_sigaction_15@command,query_15@command", "hostile: signal 15 is its own\n"},
+      {"sigign_13@command,query_13@command", "hostile: signal 13 is SIG_IGN\n"},
+      {"query_14@command", "hostile: signal 14 is SIG_DFL\n"},
+      {"own_signal_14@command,query_14@command", "hostile: signal 14 is its own\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hostile);
+    const SimRun run = runSim(c.hostile, {"hostile"});
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
+}
+
+TEST(SignalProcess, IgnoringSigpipeIsKeptAsideWithAWarning) {
+  const SimRun run = runSim("sigign_13@command", {"hostile", "echo after"});
+  EXPECT_TRUE(run.exited && run.status == 0) << run.status << "\n" << run.err;
+  EXPECT_NE(run.err.find("scorewarp-sim: warning: -c: the plug-in called sigignore(SIGPIPE) in "
+                         "command hostile: the host keeps its own handling of SIGPIPE\n"),
+            std::string::npos)
+      << run.err;
+}
+
+// A crash after the plug-in gave the crash signal its default back: under the sanitizers their
+// own handlers report it, not the host's.
+TEST(SignalProcess, ACrashAfterThePluginResetItsSignalIsStillReported) {
+  if (SCOREWARP_SANITIZED) GTEST_SKIP() << "the sanitizers report the crash";
+  for (const char* function : kFunctions) {
+    for (const auto& [signal, fault, name] : {std::tuple{SIGSEGV, "segv", "SIGSEGV"},
+                                              {SIGTRAP, "trap", "SIGTRAP"},
+                                              {SIGABRT, "abort", "SIGABRT"}}) {
+      SCOPED_TRACE(std::string(function) + " " + name);
+      const SimRun run = runSim(std::string("sigdfl_") + function + "_" + number(signal) +
+                                    "@command," + fault + "@command",
+                                {"hostile"});
+      EXPECT_TRUE(run.exited && run.status == 3) << run.status << "\n" << run.err;
+      EXPECT_NE(run.err.find(std::string("-c: the plug-in crashed in command hostile: ") + name),
+                std::string::npos)
+          << run.err;
+    }
+  }
+}
+
+}  // namespace
