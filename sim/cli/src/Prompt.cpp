@@ -33,10 +33,13 @@ void runPrompt(Simulator& simulator) {
     if (input.kind == LineReader::Input::End || stopSignal() != 0) return;
     if (input.kind == LineReader::Input::Interrupted) continue;
     const std::string& line = input.text;
+    // A Ctrl-C typed before this line was meant for the line being typed, not for this one.
+    clearLineInterrupt();
     simulator.runLine(line);
     if (simulator.quitRequested() || stopSignal() != 0) return;
-    // A Ctrl-C while the line ran has nothing left to abandon.
+    // A Ctrl-C while the line ran stopped it, if it was long; nothing is left to abandon.
     InterruptCatcher::interrupted();
+    clearLineInterrupt();
   }
 }
 

@@ -20,8 +20,10 @@ namespace {
 volatile std::sig_atomic_t gInterrupted = 0;
 volatile std::sig_atomic_t gResized = 0;
 
+// Ctrl-C abandons the line being typed, or stops the line running (between its frames or steps).
 extern "C" void onInterrupt(int signal) {
   gInterrupted = 1;
+  interruptLine(SIGINT);
 #ifdef _WIN32
   std::signal(signal, onInterrupt);  // Windows resets the handler before calling it
 #else

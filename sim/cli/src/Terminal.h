@@ -11,7 +11,8 @@ namespace sim {
 std::FILE* promptStream();
 
 // While one lives, Ctrl-C (SIGINT) no longer ends the process: it is recorded, and it ends a
-// waitForInput() (or, on Windows, a read of standard input). One at a time; the previous
+// waitForInput() (or, on Windows, a read of standard input) and stops the line running between
+// its frames or steps (interruptLine() of Platform.h). One at a time; the previous
 // handling comes back when it is destroyed.
 class InterruptCatcher {
  public:

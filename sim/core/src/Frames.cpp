@@ -13,6 +13,7 @@
 #include "core/DrawingSettings.h"
 #include "core/DrawingStacks.h"
 #include "core/Loader.h"
+#include "core/Platform.h"
 #include "core/PluginCall.h"
 #include "core/PluginSlot.h"
 #include "core/PluginThreads.h"
@@ -181,6 +182,9 @@ void Frames::draw(const std::vector<std::unique_ptr<PluginSlot>>& plugins, int c
   const auto context = reinterpret_cast<std::uintptr_t>(driver().context());
   FrameCalls calls(plugins, context, *driver_, host);
   for (int i = 0; i < count; ++i) {
+    if (const int signal = i > 0 ? lineStopSignal() : 0; signal != 0) {
+      throw Error(fmt::format("stopped by {} after {} of {} frames", signalName(signal), i, count));
+    }
     const DrawingFlag drawing(drawing_);
     UiFrameResult result = driver_->frame([&] { blocksGameInput_ = calls.drawFrame(*this); });
     for (const std::string& error : result.errors) console_.error(error);

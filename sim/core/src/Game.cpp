@@ -196,9 +196,10 @@ void Game::kickOff() {
   if (!cars.empty()) placeCar(kCarSpawn);
 }
 
-std::optional<int> Game::run(double seconds) {
+std::optional<int> Game::run(double seconds, const BetweenSteps& betweenSteps) {
   const long steps = std::lround(seconds * kStepsPerSecond);
   for (long i = 0; i < steps; ++i) {
+    if (i > 0 && betweenSteps) betweenSteps(i, steps);
     if (std::optional<int> goal = step()) return goal;
   }
   return std::nullopt;

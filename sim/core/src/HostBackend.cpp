@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "core/PluginThreads.h"
 #include "pluginsdk/CVarWrapper.h"
 #include "text/Escape.h"
+#include "text/FloatText.h"
 
 namespace sim {
 
@@ -89,8 +91,21 @@ std::string HostBackend::takenBy(const std::string& name) {
   return plugin.empty() ? std::string() : " by " + plugin;
 }
 
+// A bound that is not finite would clamp a value into one no number reads back from.
+bool HostBackend::refusedBound(const pluginsdk::CVarDefinition& definition) {
+  const bool badMin = definition.hasMin && !std::isfinite(definition.min);
+  const bool badMax = definition.hasMax && !std::isfinite(definition.max);
+  if (!badMin && !badMax) return false;
+  const char* bound = badMin ? "minimum" : "maximum";
+  const float value = badMin ? definition.min : definition.max;
+  console_.error(fmt::format("registerCvar: {} refused: its {} {} must be finite",
+                             text::quoted(definition.name), bound, text::floatText(value)));
+  return true;
+}
+
 ObjectRef HostBackend::registerCvar(const pluginsdk::CVarDefinition& definition) {
   if (refusedInTeardown("registerCvar", definition.name)) return {HandleKind::CVar, 0};
+  if (refusedBound(definition)) return {HandleKind::CVar, 0};
   Console::Variable* registered = console_.registerVariable(definition, owner_);
   if (registered == nullptr) {
     const std::string by = takenBy(definition.name);
@@ -232,6 +247,11 @@ Vector HostBackend::getGoalLocation(ObjectRef /*server*/, int index) {
 }
 
 Vector HostBackend::generateShot(ObjectRef /*server*/, Vector from, Vector to, float speed) {
+  if (refusedNotFinite("GenerateShot", "from", from) ||
+      refusedNotFinite("GenerateShot", "to", to) ||
+      refusedNotFinite("GenerateShot", "speed", {speed, 0.0f, 0.0f})) {
+    return {};
+  }
   return sim::generateShot(from, to, speed);
 }
 
@@ -257,11 +277,23 @@ Vector HostBackend::getLocation(ObjectRef object) {
 }
 
 void HostBackend::setLocation(ObjectRef object, Vector location) {
+  if (refusedNotFinite("SetLocation", "location", location)) return;
   if (Actor* found = actor(object)) found->location = location;
 }
 
 void HostBackend::setVelocity(ObjectRef object, Vector velocity) {
+  if (refusedNotFinite("SetVelocity", "velocity", velocity)) return;
   if (Actor* found = actor(object)) Game::setVelocity(*found, velocity);
+}
+
+// A value that is not finite would stay in the game for ever (physics only carries a NaN on) or
+// in the console as a text no number reads back from.
+bool HostBackend::refusedNotFinite(std::string_view call, std::string_view what, Vector value) {
+  if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z)) return false;
+  const std::string shown =
+      what == "speed" ? text::floatText(value.x) : text::vectorText(value.x, value.y, value.z);
+  console_.error(fmt::format("{}: {} {} refused: it must be finite", call, what, shown));
+  return true;
 }
 
 }  // namespace sim

@@ -12,6 +12,7 @@
 #include "core/HostCommand.h"
 #include "core/Keys.h"
 #include "core/LineParser.h"
+#include "core/Platform.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
 #include "text/FloatText.h"
@@ -321,7 +322,14 @@ void addGameCommands(Console& console, Game& game) {
                    if (seconds < 0.0f || seconds > 3600.0f) {
                      throw Error("seconds must lie from 0 to 3600");
                    }
-                   if (std::optional<int> goal = game.run(seconds)) {
+                   // A signal that stops the line stops the game between two steps.
+                   auto stopOnSignal = [](long done, long steps) {
+                     if (const int signal = lineStopSignal(); signal != 0) {
+                       throw Error(fmt::format("stopped by {} after {} of {} steps",
+                                               signalName(signal), done, steps));
+                     }
+                   };
+                   if (std::optional<int> goal = game.run(seconds, stopOnSignal)) {
                      console.reply(fmt::format("goal {}", *goal));
                    }
                  });

@@ -1,5 +1,6 @@
 #include "core/Platform.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <filesystem>
@@ -178,6 +179,20 @@ int stopSignal() {
   return 0;
 #endif
 }
+
+namespace {
+// Set from a signal handler (the prompt's Ctrl-C), read between a line's frames or steps.
+std::atomic<int> gLineInterrupt{0};
+}  // namespace
+
+int lineStopSignal() {
+  const int stop = stopSignal();
+  return stop != 0 ? stop : gLineInterrupt.load();
+}
+
+void interruptLine(int signal) { gLineInterrupt.store(signal); }
+
+void clearLineInterrupt() { gLineInterrupt.store(0); }
 
 std::string signalName(int signal) {
   switch (signal) {

@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "core/Suggest.h"
 #include "core/UiDriver.h"
@@ -47,15 +48,15 @@ std::vector<std::string> UiDriver::widgetLabels(bool selectorsOnly, const Draw& 
   std::erase(text, '\r');
 
   std::vector<std::string> labels;
-  int probes = 0;
+  int tries = kMaxProbes;
+  std::optional<LogReading::Kind> only;
+  if (selectorsOnly) only = LogReading::Kind::Selector;
   for (const LoggedWindow& logged : splitByWindow(text, g)) {
     ImGuiWindow* window = logged.window;
     auto found = [&](const LogReading& reading) {
-      if (selectorsOnly && reading.kind != LogReading::Kind::Selector) return false;
-      if (probes++ >= kMaxProbes) return false;
       return locate(window, ImHashStr(reading.label.c_str(), 0, window->ID), draw);
     };
-    for (const LogReading& reading : widgetsIn(logged, found)) {
+    for (const LogReading& reading : widgetsIn(logged, found, tries, only).found) {
       if (std::find(labels.begin(), labels.end(), reading.label) == labels.end()) {
         labels.push_back(reading.label);
       }

@@ -20,6 +20,7 @@
 #include "core/Error.h"
 #include "core/Frames.h"
 #include "core/HostCommand.h"
+#include "core/Platform.h"
 #include "core/Simulator.h"
 #include "core/UiLogLines.h"
 #include "text/Escape.h"
@@ -28,9 +29,10 @@ namespace sim {
 
 namespace {
 
-// Frames a listing may spend trying candidates, against a panel of text that reads as widgets
-// in many ways; the candidates left untried are not listed.
-constexpr int kMaxProbes = 256;
+// Labels a listing may try, each in a frame or a few, against a panel of text that reads as
+// widgets in many ways (a row of buttons reads as a label from each to each of those after it):
+// enough for thousands of widgets, one a line. The places left untried are counted in the list.
+constexpr int kMaxProbes = 4096;
 
 // The host's drawing while listing: the settings window and the plug-in's, without the host's
 // own view. With `text` given, logs both windows into the clipboard, which collects into it.
@@ -110,7 +112,10 @@ class Prober {
   // Whether a widget labelled `label` is submitted in the window named `name`, as ui_click
   // looks for it; false once the frames allowed are spent.
   bool isWidget(const std::string& name, const std::string& label) {
-    if (probes_ >= kMaxProbes) return false;
+    // A listing of many slow frames is a long line: a stop comes between two tries.
+    if (const int signal = lineStopSignal(); signal != 0) {
+      throw Error(fmt::format("stopped by {} after trying {} labels", signalName(signal), probes_));
+    }
     ++probes_;
     ImGui::SetCurrentContext(&g_);
     ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
@@ -166,13 +171,17 @@ std::vector<std::string> listUi(Simulator& simulator) {
 
   std::vector<std::string> lines;
   Prober prober(simulator, g);
+  int tries = kMaxProbes;
   for (const LoggedWindow& logged : splitByWindow(text, g)) {
     const std::string name = logged.window->Name;
     lines.push_back(fmt::format("window {}{}", text::quoted(name.substr(0, name.find("##"))),
                                 logged.window->HasCloseButton ? " [close button]" : ""));
     auto isWidget = [&](const LogReading& reading) { return prober.isWidget(name, reading.label); };
-    for (const LogReading& reading : widgetsIn(logged, isWidget)) {
-      lines.push_back("  " + entry(reading));
+    const LoggedWidgets widgets = widgetsIn(logged, isWidget, tries);
+    for (const LogReading& reading : widgets.found) lines.push_back("  " + entry(reading));
+    if (widgets.untried > 0) {
+      lines.push_back(fmt::format("  {} more candidates not tried: a listing tries {} labels",
+                                  widgets.untried, kMaxProbes));
     }
   }
   return lines;

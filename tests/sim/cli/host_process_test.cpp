@@ -321,4 +321,47 @@ TEST_F(HostProcessTest, ASignalStopsAScriptedRunThatThenUnloadsThePlugIn) {
   }
 }
 
+// A signal during a long line stops it between two frames: `frame 100000`, or ui_list trying
+// 2,000 buttons, with a panel that sleeps 20 ms in each frame (half an hour of frames, or a
+// minute), signalled once its first frame is drawn. The line says how far it got, no line after
+// it runs, the plug-in is unloaded, and the status is 128 + N. Waiting for the line's message is
+// bounded (ten seconds), so a line that does not stop fails the test rather than hanging it.
+TEST_F(HostProcessTest, ASignalStopsALongLineBetweenTwoFrames) {
+  const struct {
+    const char* line;
+    const char* faults;
+    const char* said;  // the line's message, after its name and "stopped by SIGNAL after "
+    const char* ending;
+  } lines[] = {
+      {"frame 100000", "slow@drawSettings,throw@onUnload", "", " of 100000 frames\n"},
+      {"ui_list", "slow@drawSettings,buttons@drawSettings,throw@onUnload", "trying ", " labels\n"},
+  };
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const auto& l : lines) {
+      const std::string name = signal == SIGINT    ? "SIGINT"
+                               : signal == SIGTERM ? "SIGTERM"
+                                                   : "SIGHUP";
+      SCOPED_TRACE(name + ", " + l.line);
+      Child child({{"-c", l.line, "-c", "echo after"},
+                   Stream::Pipe,
+                   Stream::Pipe,
+                   Stream::Pipe,
+                   {{"HOSTILE", l.faults}}});
+      ASSERT_TRUE(child.waitForError("slow draw")) << child.err;
+      child.signal(signal);
+      const std::string stopped = std::string(l.line).substr(0, std::string(l.line).find(' ')) +
+                                  ": stopped by " + name + " after " + l.said;
+      ASSERT_TRUE(child.waitForError(stopped)) << child.err;
+      EXPECT_EQ(child.status(), 128 + signal) << child.err;
+      EXPECT_NE(child.err.find(l.ending, child.err.find(stopped)), std::string::npos) << child.err;
+      EXPECT_NE(child.err.find("scorewarp-sim: stopped by " + name + "\n"), std::string::npos)
+          << child.err;
+      EXPECT_NE(child.err.find("onUnload failed: hostile"), std::string::npos)
+          << "the plug-in was not unloaded:\n"
+          << child.err;
+      EXPECT_EQ(child.out.find("sim: after"), std::string::npos) << "a line after the stop ran";
+    }
+  }
+}
+
 }  // namespace

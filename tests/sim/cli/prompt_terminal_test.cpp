@@ -209,6 +209,29 @@ TEST_F(PromptTerminalTest, CtrlCAbandonsTheLineBeingTypedAndTheSessionGoesOn) {
   EXPECT_EQ(session.exitStatus(), 0) << "a failed line at the prompt failed the session";
 }
 
+// Ctrl-C while a typed line runs (`frame 100000`, half an hour of a panel that sleeps 20 ms a
+// frame) stops it between two frames and brings the prompt back; the session goes on, and the
+// stopped line, shown to the one who typed it, does not fail it. Every wait is bounded, so a
+// line that does not stop fails the test rather than hanging it.
+TEST_F(PromptTerminalTest, CtrlCStopsTheRunningLineAndThePromptComesBack) {
+  Session session(stateHome_, {}, "slow@drawSettings");
+  ASSERT_TRUE(session.waitFor(kPrompt)) << session.shown();
+  session.type("frame 100000\r");
+  ASSERT_TRUE(session.waitFor("slow draw")) << session.shown();
+  session.type(kCtrlC);
+  ASSERT_TRUE(session.waitFor("frame: stopped by SIGINT after ")) << session.shown();
+  ASSERT_TRUE(session.waitFor(kPrompt)) << "no prompt after the stopped line:\n" << session.shown();
+  session.type("echo alive\r");
+  ASSERT_TRUE(session.waitFor("sim: alive")) << session.shown();
+  ASSERT_TRUE(session.waitFor(kPrompt));
+  // The Ctrl-C was the stopped line's: the next long line is not stopped by it.
+  session.type("frame 2\r");
+  ASSERT_TRUE(session.waitFor(kPrompt));
+  session.type("quit\r");
+  EXPECT_EQ(session.exitStatus(), 0) << session.shown();
+  EXPECT_EQ(session.shown().find("after 1 of 2 frames"), std::string::npos) << session.shown();
+}
+
 // A typed line's error is shown to the one who typed it; an error while the plug-in loads or
 // at the unload that ends the session was not, and fails it.
 TEST_F(PromptTerminalTest, AnErrorOutsideTheTypedLinesFailsTheSession) {

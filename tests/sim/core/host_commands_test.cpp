@@ -1,9 +1,11 @@
 // The host's own commands, run in a simulated host with no plug-in loaded.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 
 #include "core/HostCommand.h"
+#include "core/Platform.h"
 #include "core/Simulator.h"
 
 namespace sim {
@@ -74,6 +76,36 @@ TEST_F(HostCommandsTest, AFrameCountOutOfRangeIsRefusedWithTheRangeHelpGives) {
         << c.line << ": " << err.str();
   }
   EXPECT_NE(reply("help frame").find("1 to 100000"), std::string::npos) << "help hides the range";
+}
+
+// A stop asked for while a long line runs (the prompt's Ctrl-C, through interruptLine) ends it
+// between two of its frames or game steps, saying how far it got; a line of one frame has
+// nothing to stop, and once the stop is cleared the same lines run to their end.
+TEST_F(HostCommandsTest, ALongLineStopsBetweenItsFramesOrStepsWhenAStopIsAsked) {
+  const struct {
+    const char* line;
+    const char* error;  // empty: the line runs to its end
+  } cases[] = {
+      {"frame 5", "scorewarp-sim: frame: stopped by SIGINT after 1 of 5 frames\n"},
+      {"sim_run 10", "scorewarp-sim: sim_run: stopped by SIGINT after 1 of 1200 steps\n"},
+      {"frame", ""},
+  };
+  ASSERT_TRUE(simulator.runLine("sim_ball 0 0 1000"));
+  struct Cleared {
+    ~Cleared() { clearLineInterrupt(); }  // also when an assertion ends the test
+  } cleared;
+  interruptLine(SIGINT);
+  for (const auto& c : cases) {
+    err.str({});
+    EXPECT_EQ(simulator.runLine(c.line), *c.error == '\0') << c.line;
+    EXPECT_EQ(err.str(), c.error) << c.line;
+  }
+  // One step of 1/120 s from rest at z 1000 under gravity, not ten seconds of them.
+  const Actor& ball = simulator.game().balls.front();
+  EXPECT_FLOAT_EQ(ball.velocity.z, -650.0f / 120.0f) << "sim_run went on past the stop";
+  clearLineInterrupt();
+  EXPECT_EQ(lineStopSignal(), 0);
+  for (const auto& c : cases) EXPECT_TRUE(simulator.runLine(c.line)) << c.line << err.str();
 }
 
 TEST_F(HostCommandsTest, QuitWithBlanksAroundItEndsTheSession) {

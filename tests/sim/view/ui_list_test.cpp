@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,43 @@ TEST(UiList, EveryListedLabelIsFoundByTheActionThatTakesIt) {
       EXPECT_EQ(taken, widgets) << host.out.str();
     }
     EXPECT_EQ(host.err.str(), "") << plugin;
+  }
+}
+
+// Sets the hostile plug-in's faults: it reads them at each call.
+void setHostileFaults(const char* faults) {
+#if defined(_WIN32)
+  _putenv_s("HOSTILE", faults);
+#else
+  setenv("HOSTILE", faults, 1);
+#endif
+}
+
+// A panel of 2,000 buttons, one a line, is listed whole; 2,000 in one row read as some two
+// million labels, more than a listing tries: it lists what it found and says how many places
+// of the log it left untried, at no cost of memory past the log's own.
+TEST(UiList, APanelOfThousandsOfButtonsIsListedWholeOrTheUntriedAreCounted) {
+  const struct {
+    const char* faults;
+    std::size_t listed;
+    const char* last;  // the listing's last line
+  } cases[] = {
+      {"buttons@drawSettings", 2000, "  button \"b1999\""},
+      {"buttonrow@drawSettings", 2,
+       "  1998 more candidates not tried: a listing tries 4096 labels"},
+  };
+  for (const auto& c : cases) {
+    setHostileFaults(c.faults);
+    ListingHost host(HOSTILE_PLUGIN);
+    const std::vector<std::string> listed = sim::listUi(host.simulator);
+    setHostileFaults("");
+    ASSERT_FALSE(listed.empty()) << c.faults;
+    const std::size_t buttons = std::count_if(listed.begin(), listed.end(), [](const auto& line) {
+      return line.starts_with("  button \"b");
+    });
+    EXPECT_EQ(buttons, c.listed) << c.faults;
+    EXPECT_EQ(listed.back(), c.last) << c.faults;
+    EXPECT_EQ(host.err.str(), "") << c.faults;
   }
 }
 

@@ -50,7 +50,8 @@ class Frames {
   // PlainError. What the driver could not find and a plug-in call that threw are reported on
   // the console after the frame, since a frame may gather several; with several plug-ins each
   // failure starts with its plug-in's name. A plug-in whose call failed is called no more in
-  // that frame, and no frame follows it.
+  // that frame, and no frame follows it. A signal that stops the line (lineStopSignal() of
+  // Platform.h) stops it between two frames with an Error saying how many were drawn.
   // `host`, when given, draws the host's view around the plug-in's drawing in each frame.
   // `plugins` is the simulator's own list, in load order.
   void draw(const std::vector<std::unique_ptr<PluginSlot>>& plugins, int count,

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -76,8 +77,11 @@ class Game {
   // goal the round plays on for kGoalPause, in which no goal counts, and then resets to a
   // kick-off: ball 0 at rest on the centre spot, car 0 (if there is one) at rest at its spawn.
   std::optional<int> step();
+  // Called between two steps of run() with the steps taken and the steps asked for; what it
+  // throws stops the run there.
+  using BetweenSteps = std::function<void(long done, long steps)>;
   // Steps for `seconds` of game time, stopping early at the first goal, which it returns.
-  std::optional<int> run(double seconds);
+  std::optional<int> run(double seconds, const BetweenSteps& betweenSteps = {});
   // Whether a goal has been scored and its kick-off is still to come.
   bool betweenRounds() const { return pause_.has_value(); }
 

@@ -104,6 +104,11 @@ class HostBackend : public pluginsdk::Backend {
   std::string takenBy(const std::string& name);
   // True, after reporting it, when `call` registering `name` comes during a teardown.
   bool refusedInTeardown(std::string_view call, std::string_view name);
+  // True, after reporting it, when a component of `value`, which `call` hands the game as its
+  // `what` ("speed": a number, in x), is NaN or infinite.
+  bool refusedNotFinite(std::string_view call, std::string_view what, Vector value);
+  // True, after reporting it, when a bound `definition` sets is NaN or infinite.
+  bool refusedBound(const pluginsdk::CVarDefinition& definition);
 
   // A new handle of `kind` with one reference, referring to `target` (a serial or an index).
   pluginsdk::ObjectRef handOut(pluginsdk::HandleKind kind, std::uint64_t target = 0);

@@ -58,6 +58,17 @@ StopHandler stopHandler();
 // The signal that asked the run to stop; 0 while none has come.
 int stopSignal();
 
+// The signal that asks the running line to stop between its frames or game steps: the stop
+// signal, else one passed to interruptLine() since the last clearLineInterrupt(); 0 when none.
+int lineStopSignal();
+
+// Asks the running line to stop as a stop signal does, but leaves the run going: the prompt's
+// Ctrl-C. Safe to call from a signal handler, on every platform.
+void interruptLine(int signal);
+
+// Forgets an interruptLine() the line it was meant for has handled, or that came between lines.
+void clearLineInterrupt();
+
 // The signal's name, "SIGINT", "SIGTERM", "SIGALRM", "SIGRTMIN+1" (signalShortName,
 // SignalUse.h); "signal N" for a number that names none.
 std::string signalName(int signal);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,19 @@ struct LoggedWindow {
 // in it. Text before the first title is dropped.
 std::vector<LoggedWindow> splitByWindow(const std::string& text, const ImGuiContext& g);
 
+// What widgetsIn found: the widgets, and the places of the log where one may begin that were
+// not tried, as the tries allowed ran out first.
+struct LoggedWidgets {
+  std::vector<LogReading> found;
+  std::size_t untried = 0;
+};
+
 // The widgets of `logged`: of the readings of its lines, those `confirmed` answers true for,
-// each label once, none overlapping a reading taken before it on its line.
-std::vector<LogReading> widgetsIn(const LoggedWindow& logged,
-                                  const std::function<bool(const LogReading&)>& confirmed);
+// each label once, none overlapping a reading taken before it on its line. `confirmed` is asked
+// at most `tries` times, which counts down (a frame per try is what each costs); with `only`,
+// about the readings of that kind alone.
+LoggedWidgets widgetsIn(const LoggedWindow& logged,
+                        const std::function<bool(const LogReading&)>& confirmed, int& tries,
+                        std::optional<LogReading::Kind> only = std::nullopt);
 
 }  // namespace sim
