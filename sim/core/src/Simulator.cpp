@@ -126,6 +126,8 @@ void Simulator::start(PluginSlot& slot, const std::string& path) {
     throw PlainError(fault);
   }
   slot.busy = false;
+  // What its threads did during onLoad is the load's, whether or not a line runs it.
+  reportForeignCalls(slot);
 }
 
 bool Simulator::unload() {

@@ -89,7 +89,8 @@ TEST(Check, JsonReportHoldsItsFormatTheVersionThePluginSeedStrictnessEachCheckAn
   EXPECT_FALSE(passed);
   for (const char* part :
        {"{\"format\": 2, \"tool\": \"scorewarp-sim\", \"version\": \"" SCOREWARP_VERSION
-        "\", \"plugin\": \"" PLUGIN_WRONG_REVISION "\", \"seed\": 7, \"strictness\": 3, \"checks\": [",
+        "\", \"plugin\": \"" PLUGIN_WRONG_REVISION
+        "\", \"seed\": 7, \"strictness\": 3, \"checks\": [",
         "{\"name\": \"opens\", \"status\": \"ok\", \"note\": \"\", \"ms\": ",
         "{\"name\": \"record\", \"status\": \"failed\", \"reason\": \"built for host revision",
         "{\"name\": \"load\", \"status\": \"skipped\", \"reason\": \"record failed\", \"ms\": 0}",
@@ -217,6 +218,32 @@ TEST(Check, NoTextOfThePluginsCanPrintALineOfTheReport) {
       EXPECT_TRUE(std::regex_match(line, std::regex("check [a-z-]+: .*|[0-9]+ passed, .*")))
           << line;
     }
+  }
+}
+
+TEST(Check, FailsTheCheckDuringWhichAThreadOfThePluginsCalledTheHost) {
+  struct ThreadFault {
+    const char* hostile;  // the hostile plug-in's faults
+    const char* check;    // the check that must fail
+    const char* reason;   // a pattern its reason must match
+  };
+  const ThreadFault cases[] = {
+      {"threadlog@command", "commands",
+       "the plug-in called CVarManagerWrapper::log from thread [0-9]+.*, not the host's thread: "
+       "refused"},
+      {"threadcalls@onLoad", "load", "CVarManagerWrapper::log 2 times from thread [0-9]+"},
+  };
+  for (const ThreadFault& fault : cases) {
+    SCOPED_TRACE(fault.hostile);
+    const Hostile faults(fault.hostile);
+    sim::CheckOptions options = withEffort(1);
+    options.only = {fault.check};
+    bool passed = true;
+    const std::string out = checked(HOSTILE_PLUGIN, options, passed);
+    EXPECT_FALSE(passed);
+    EXPECT_TRUE(std::regex_search(
+        out, std::regex(std::string("check ") + fault.check + ": FAILED: .*" + fault.reason)))
+        << out;
   }
 }
 
