@@ -57,6 +57,29 @@ TEST(PluginBackend, ACallFromAnotherThreadDoesNothingAndIsReportedOnceOnTheHosts
   EXPECT_EQ(host.logLines.size(), 1u) << "a call on the host's thread was refused";
 }
 
+TEST(PluginBackend, RefusalsPastTheFirstEightCallsAndThreadsAreSummedUp) {
+  testhost::FakeBackend host;
+  auto backend = std::make_shared<sim::PluginBackend>(host);
+  onOtherThread([&] {
+    backend->log("a");
+    backend->setBind("F1", "a");
+    backend->removeBind("F1");
+    backend->getCvar("a");
+    backend->executeCommand("a", false);
+    backend->isInFreeplay();
+    backend->isInCustomTraining();
+    backend->getGameEventAsServer();
+    backend->getGoalLocation({}, 0);
+    backend->log("b");
+    backend->generateShot({}, {}, {}, 1.0f);
+  });
+  const std::vector<std::string> refusals = backend->takeRefusals();
+  ASSERT_EQ(refusals.size(), 9u);
+  EXPECT_NE(refusals[0].find("CVarManagerWrapper::log 2 times"), std::string::npos);
+  EXPECT_EQ(refusals[8],
+            "the plug-in made 2 more call(s) from threads other than the host's: refused");
+}
+
 TEST(PluginBackend, HandlesCopiedAndDroppedOnAnotherThreadAreCountedOnTheHostsThread) {
   testhost::FakeBackend host;
   auto backend = std::make_shared<sim::PluginBackend>(host);
