@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,97 +19,113 @@ namespace pluginsdk {
 class ForwardingBackend : public Backend {
  public:
   void retain(ObjectRef ref) override {
-    forward([&](Backend& b) { b.retain(ref); });
+    forward("retain", [&](Backend& b) { b.retain(ref); });
   }
   void release(ObjectRef ref) override {
-    forward([&](Backend& b) { b.release(ref); });
+    forward("release", [&](Backend& b) { b.release(ref); });
   }
   void emptyReceiver(HandleKind kind, std::string_view operation) override {
-    forward([&](Backend& b) { b.emptyReceiver(kind, operation); });
+    forward(operation, [&](Backend& b) { b.emptyReceiver(kind, operation); });
   }
 
   void log(const std::string& text) override {
-    forward([&](Backend& b) { b.log(text); });
+    forward("CVarManagerWrapper::log", [&](Backend& b) { b.log(text); });
   }
   ObjectRef registerCvar(const CVarDefinition& definition) override {
-    return forward(ObjectRef{}, [&](Backend& b) { return b.registerCvar(definition); });
+    return forward("CVarManagerWrapper::registerCvar", ObjectRef{},
+                   [&](Backend& b) { return b.registerCvar(definition); });
   }
   void registerNotifier(const std::string& name, NotifierHandler handler,
                         const std::string& description, unsigned char permissions) override {
-    forward([&](Backend& b) {
+    forward("CVarManagerWrapper::registerNotifier", [&](Backend& b) {
       b.registerNotifier(name, std::move(handler), description, permissions);
     });
   }
   void setBind(const std::string& key, const std::string& command) override {
-    forward([&](Backend& b) { b.setBind(key, command); });
+    forward("CVarManagerWrapper::setBind", [&](Backend& b) { b.setBind(key, command); });
   }
   void removeBind(const std::string& key) override {
-    forward([&](Backend& b) { b.removeBind(key); });
+    forward("CVarManagerWrapper::removeBind", [&](Backend& b) { b.removeBind(key); });
   }
   ObjectRef getCvar(const std::string& name) override {
-    return forward(ObjectRef{}, [&](Backend& b) { return b.getCvar(name); });
+    return forward("CVarManagerWrapper::getCvar", ObjectRef{},
+                   [&](Backend& b) { return b.getCvar(name); });
   }
   void executeCommand(const std::string& line, bool log) override {
-    forward([&](Backend& b) { b.executeCommand(line, log); });
+    forward("CVarManagerWrapper::executeCommand", [&](Backend& b) { b.executeCommand(line, log); });
   }
 
   void addOnValueChanged(ObjectRef cvar, CVarChangedHandler handler) override {
-    forward([&](Backend& b) { b.addOnValueChanged(cvar, std::move(handler)); });
+    forward("CVarWrapper::addOnValueChanged",
+            [&](Backend& b) { b.addOnValueChanged(cvar, std::move(handler)); });
   }
   bool getBoolValue(ObjectRef cvar) override {
-    return forward(false, [&](Backend& b) { return b.getBoolValue(cvar); });
+    return forward("CVarWrapper::getBoolValue", false,
+                   [&](Backend& b) { return b.getBoolValue(cvar); });
   }
   std::string getStringValue(ObjectRef cvar) override {
-    return forward(std::string(), [&](Backend& b) { return b.getStringValue(cvar); });
+    return forward("CVarWrapper::getStringValue", std::string(),
+                   [&](Backend& b) { return b.getStringValue(cvar); });
   }
   void setValue(ObjectRef cvar, int value) override {
-    forward([&](Backend& b) { b.setValue(cvar, value); });
+    forward("CVarWrapper::setValue", [&](Backend& b) { b.setValue(cvar, value); });
   }
   void setValue(ObjectRef cvar, const std::string& value) override {
-    forward([&](Backend& b) { b.setValue(cvar, value); });
+    forward("CVarWrapper::setValue", [&](Backend& b) { b.setValue(cvar, value); });
   }
 
   bool isInFreeplay() override {
-    return forward(false, [](Backend& b) { return b.isInFreeplay(); });
+    return forward("GameWrapper::IsInFreeplay", false, [](Backend& b) { return b.isInFreeplay(); });
   }
   bool isInCustomTraining() override {
-    return forward(false, [](Backend& b) { return b.isInCustomTraining(); });
+    return forward("GameWrapper::IsInCustomTraining", false,
+                   [](Backend& b) { return b.isInCustomTraining(); });
   }
   ObjectRef getGameEventAsServer() override {
-    return forward(ObjectRef{}, [](Backend& b) { return b.getGameEventAsServer(); });
+    return forward("GameWrapper::GetGameEventAsServer", ObjectRef{},
+                   [](Backend& b) { return b.getGameEventAsServer(); });
   }
 
   ObjectRef getCars(ObjectRef server) override {
-    return forward(ObjectRef{}, [&](Backend& b) { return b.getCars(server); });
+    return forward("GameEventWrapper::GetCars", ObjectRef{},
+                   [&](Backend& b) { return b.getCars(server); });
   }
   ObjectRef getGameBalls(ObjectRef server) override {
-    return forward(ObjectRef{}, [&](Backend& b) { return b.getGameBalls(server); });
+    return forward("ServerWrapper::GetGameBalls", ObjectRef{},
+                   [&](Backend& b) { return b.getGameBalls(server); });
   }
   ObjectRef getGoals(ObjectRef server) override {
-    return forward(ObjectRef{}, [&](Backend& b) { return b.getGoals(server); });
+    return forward("ServerWrapper::GetGoals", ObjectRef{},
+                   [&](Backend& b) { return b.getGoals(server); });
   }
   ObjectRef getBall(ObjectRef server) override {
-    return forward(ObjectRef{}, [&](Backend& b) { return b.getBall(server); });
+    return forward("ServerWrapper::GetBall", ObjectRef{},
+                   [&](Backend& b) { return b.getBall(server); });
   }
   Vector getGoalLocation(ObjectRef server, int index) override {
-    return forward(Vector{}, [&](Backend& b) { return b.getGoalLocation(server, index); });
+    return forward("ServerWrapper::GetGoalLocation", Vector{},
+                   [&](Backend& b) { return b.getGoalLocation(server, index); });
   }
   Vector generateShot(ObjectRef server, Vector from, Vector to, float speed) override {
-    return forward(Vector{}, [&](Backend& b) { return b.generateShot(server, from, to, speed); });
+    return forward("ServerWrapper::GenerateShot", Vector{},
+                   [&](Backend& b) { return b.generateShot(server, from, to, speed); });
   }
 
   ObjectRef arrayGet(ObjectRef list, int index) override {
-    return forward(ObjectRef{}, [&](Backend& b) { return b.arrayGet(list, index); });
+    return forward("ArrayWrapper::Get", ObjectRef{},
+                   [&](Backend& b) { return b.arrayGet(list, index); });
   }
 
   Vector getLocation(ObjectRef object) override {
-    return forward(Vector{}, [&](Backend& b) { return b.getLocation(object); });
+    return forward(
+        object.kind == HandleKind::Goal ? "GoalWrapper::GetLocation" : "ActorWrapper::GetLocation",
+        Vector{}, [&](Backend& b) { return b.getLocation(object); });
   }
   void setLocation(ObjectRef actor, Vector location) override {
-    forward([&](Backend& b) { b.setLocation(actor, location); });
+    forward("ActorWrapper::SetLocation", [&](Backend& b) { b.setLocation(actor, location); });
   }
   void setVelocity(ObjectRef actor, Vector velocity) override {
-    forward([&](Backend& b) { b.setVelocity(actor, velocity); });
+    forward("ActorWrapper::SetVelocity", [&](Backend& b) { b.setVelocity(actor, velocity); });
   }
 
  protected:
@@ -117,11 +134,16 @@ class ForwardingBackend : public Backend {
   class Call {
    public:
     template <class Run>
-    explicit Call(Run& run) : run_(&run), invoke_([](void* r) { (*static_cast<Run*>(r))(); }) {}
+    Call(std::string_view name, Run& run)
+        : name_(name), run_(&run), invoke_([](void* r) { (*static_cast<Run*>(r))(); }) {}
+    // The operation as the plug-in wrote it, "Class::method" as a trace names it
+    // ("CVarManagerWrapper::log"); "retain" and "release" for a handle's copy and destruction.
+    std::string_view name() const { return name_; }
     // Makes the call to the target (and stores its answer for the caller).
     void operator()() const { invoke_(run_); }
 
    private:
+    std::string_view name_;
     void* run_;
     void (*invoke_)(void*);
   };
@@ -131,37 +153,40 @@ class ForwardingBackend : public Backend {
   explicit ForwardingBackend(Backend* target, bool hooked = false)
       : target_(target), hooked_(hooked) {}
 
-  // The backend calls go to from now on; null answers them as empty.
-  void setTarget(Backend* target) { target_ = target; }
-  Backend* target() const { return target_; }
+  // The backend calls go to from now on; null answers them as empty. The target is read
+  // atomically (a plain load on common machines), so that a call on another thread that the
+  // hook refuses never races the thread that sets it.
+  void setTarget(Backend* target) { target_.store(target, std::memory_order_relaxed); }
+  Backend* target() const { return target_.load(std::memory_order_relaxed); }
   // Runs each call that has a target, in a backend made `hooked`. An override does its work
-  // around it and must run `call` exactly once, or the caller receives an empty answer.
+  // around it and runs `call` once; one that refuses the call does not run it, and the caller
+  // receives the empty answer.
   virtual void aroundCall(const Call& call) { call(); }
 
  private:
   template <class Result, class Send>
-  Result forward(Result empty, Send&& send) {
-    Backend* to = target_;
+  Result forward(std::string_view name, Result empty, Send&& send) {
+    Backend* to = target();
     if (to == nullptr) return empty;
     if (!hooked_) return send(*to);
     Result result = std::move(empty);
     auto run = [&] { result = send(*to); };
-    aroundCall(Call(run));
+    aroundCall(Call(name, run));
     return result;
   }
   template <class Send>
-  void forward(Send&& send) {
-    Backend* to = target_;
+  void forward(std::string_view name, Send&& send) {
+    Backend* to = target();
     if (to == nullptr) return;
     if (!hooked_) {
       send(*to);
       return;
     }
     auto run = [&] { send(*to); };
-    aroundCall(Call(run));
+    aroundCall(Call(name, run));
   }
 
-  Backend* target_;
+  std::atomic<Backend*> target_;
   bool hooked_;
 };
 

@@ -256,6 +256,7 @@ bool Console::runLine(std::string_view line) {
   failed_ = false;
   depth_ = 0;
   execute(line);
+  if (lineEnd_) lineEnd_();
   return !failed_;
 }
 

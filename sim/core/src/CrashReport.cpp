@@ -52,6 +52,9 @@ struct Running {
 Running running[kLevels];
 // Levels entered; a level deeper than kLevels reports the deepest one noted.
 std::atomic<int> depth{0};
+// The levels entered when the innermost host-code scope began: the plug-in's code runs only in
+// the levels above it.
+std::atomic<int> hostLevels{0};
 std::string location;
 void (*crashFlush)() = nullptr;
 // The calling thread is one the plug-in started.
@@ -80,7 +83,24 @@ std::string_view runningCall() {
                    : std::string_view();
 }
 
-bool inPluginCode() { return pluginThread || depth.load(std::memory_order_acquire) > 0; }
+namespace {
+// A crash is the plug-in's anywhere within its calls, the host's code it reached included: a
+// handle or text it passed may be what the host tripped over.
+[[maybe_unused]] bool duringPluginCall() {
+  return pluginThread || depth.load(std::memory_order_acquire) > 0;
+}
+}  // namespace
+
+bool inPluginCode() {
+  return pluginThread ||
+         depth.load(std::memory_order_acquire) > hostLevels.load(std::memory_order_acquire);
+}
+
+HostCodeScope::HostCodeScope() : before_(hostLevels.load(std::memory_order_relaxed)) {
+  hostLevels.store(depth.load(std::memory_order_relaxed), std::memory_order_release);
+}
+
+HostCodeScope::~HostCodeScope() { hostLevels.store(before_, std::memory_order_release); }
 
 void markPluginThread() { pluginThread = true; }
 
@@ -152,7 +172,7 @@ void flushOnce() {
 // When the plug-in's code is running: writes its report, ending with `what`, and ends the
 // process with kExitCrashed. Otherwise returns, for the system's default to follow.
 void reportCrash(const char* what) {
-  if (!inPluginCode()) return;
+  if (!duringPluginCall()) return;
   flushOnce();
   ReportLine line;
   line.add("scorewarp-sim: ");

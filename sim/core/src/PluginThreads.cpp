@@ -10,6 +10,8 @@
 
 #if defined(__linux__)
 #include <unistd.h>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 namespace sim {
@@ -35,23 +37,35 @@ Registry& registry() {
   return *kept;
 }
 
+// The name the system gives thread `id` (Linux: /proc/self/task/ID/comm); empty where unknown.
+std::string threadName(long id) {
+#if defined(__linux__)
+  std::ifstream comm(fmt::format("/proc/self/task/{}/comm", id));
+  std::string name;
+  std::getline(comm, name);
+  return name;
+#else
+  (void)id;
+  return {};
+#endif
+}
+
+}  // namespace
+
 long currentThreadId() {
 #if defined(__linux__)
   return static_cast<long>(gettid());
+#elif defined(_WIN32)
+  return static_cast<long>(GetCurrentThreadId());
 #else
   return 0;
 #endif
 }
 
-// The name the system gives thread `id` (Linux: /proc/self/task/ID/comm); empty where unknown.
-std::string threadName(long id) {
-  std::ifstream comm(fmt::format("/proc/self/task/{}/comm", id));
-  std::string name;
-  std::getline(comm, name);
-  return name;
+std::string describeThread(long id) {
+  const std::string name = threadName(id);
+  return name.empty() ? std::to_string(id) : fmt::format("{} ({})", id, name);
 }
-
-}  // namespace
 
 void setPluginThreadOwner(int owner) { currentOwner.store(owner); }
 
@@ -95,8 +109,7 @@ std::vector<std::string> runningPluginThreads(int owner) {
       threads.emplace_back("starting");
       continue;
     }
-    const std::string name = threadName(id);
-    threads.push_back(name.empty() ? std::to_string(id) : fmt::format("{} ({})", id, name));
+    threads.push_back(describeThread(id));
   }
   return threads;
 }

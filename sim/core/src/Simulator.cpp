@@ -24,6 +24,16 @@ Simulator::Simulator(std::ostream& out, std::ostream& err, Options options)
                              "Goal replay point of view: 0 director, 1 player", false, true, 0.0f,
                              true, 1.0f, false});
   addHostCommands(*this);
+  console_.setLineEnd([this] { reportForeignCalls(); });
+}
+
+void Simulator::reportForeignCalls() {
+  for (const auto& slot : slots_) reportForeignCalls(*slot);
+}
+
+void Simulator::reportForeignCalls(PluginSlot& slot) {
+  if (!slot.front) return;
+  for (const std::string& message : slot.front->takeRefusals()) console_.error(message);
 }
 
 Simulator::~Simulator() {
@@ -119,6 +129,8 @@ void Simulator::start(PluginSlot& slot, const std::string& path) {
     throw PlainError(fault);
   }
   slot.busy = false;
+  // What its threads did during onLoad is the load's, whether or not a line runs it.
+  reportForeignCalls(slot);
 }
 
 bool Simulator::unload() {
@@ -196,6 +208,8 @@ bool Simulator::stopAndClose(PluginSlot& slot) {
 void Simulator::reportLeftovers(PluginSlot& slot, bool failed) {
   const std::string path = slot.library->path();
   slot.library.reset();
+  // What its threads did since the last line, reported and counted before anything is.
+  reportForeignCalls(slot);
   // Whatever the plug-in still holds now outlives it: tell its developer.
   lastUnload_ = {slot.backend.liveReferences(),
                  slot.consoleWrapper.use_count() > 1 || slot.gameWrapper.use_count() > 1, failed};
@@ -217,7 +231,10 @@ void Simulator::reportLeftovers(PluginSlot& slot, bool failed) {
   slot.backend.setOwner(kHostOwner, nullptr);
 }
 
-void Simulator::drawFrames(int count, HostDrawing* host) { frames_.draw(slots_, count, host); }
+void Simulator::drawFrames(int count, HostDrawing* host) {
+  frames_.draw(slots_, count, host);
+  reportForeignCalls();
+}
 
 std::vector<std::string> Simulator::pluginCommands() const {
   if (!loaded()) return {};

@@ -294,6 +294,32 @@ TEST(Check, NoTextOfThePluginsCanPrintALineOfTheReport) {
   }
 }
 
+TEST(Check, FailsTheCheckDuringWhichAThreadOfThePluginsCalledTheHost) {
+  struct ThreadFault {
+    const char* hostile;  // the hostile plug-in's faults
+    const char* check;    // the check that must fail
+    const char* reason;   // a pattern its reason must match
+  };
+  const ThreadFault cases[] = {
+      {"threadlog@command", "commands",
+       "the plug-in called CVarManagerWrapper::log from thread [0-9]+.*, not the host's thread: "
+       "refused"},
+      {"threadcalls@onLoad", "load", "CVarManagerWrapper::log 2 times from thread [0-9]+"},
+  };
+  for (const ThreadFault& fault : cases) {
+    SCOPED_TRACE(fault.hostile);
+    const Hostile faults(fault.hostile);
+    sim::CheckOptions options = withEffort(1);
+    options.only = {fault.check};
+    bool passed = true;
+    const std::string out = checked(HOSTILE_PLUGIN, options, passed);
+    EXPECT_FALSE(passed);
+    EXPECT_TRUE(std::regex_search(
+        out, std::regex(std::string("check ") + fault.check + ": FAILED: .*" + fault.reason)))
+        << out;
+  }
+}
+
 // What the command line attaches (the view, whose commands are lines the checks run) reaches
 // every host a check loads the plug-in into, before the plug-in loads.
 TEST(Check, EachHostACheckLoadsIntoIsGivenWhatTheCommandLineAttaches) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/Error.h"
@@ -145,6 +146,10 @@ class Console {
   // Runs one line typed by the user or read from a script. False when the line, or anything
   // it ran in turn, failed (each failure has printed its message).
   bool runLine(std::string_view line);
+  // Called at the end of each line runLine runs, before it tells whether the line failed: an
+  // error reported there fails the line. The simulator reports there the calls the plug-in
+  // made on threads of its own meanwhile.
+  void setLineEnd(std::function<void()> atEnd) { lineEnd_ = std::move(atEnd); }
   // Runs a line from inside another: a bound key's line, a command the plug-in asks for. A
   // failure is reported here and fails the line being run; nothing is thrown.
   void execute(std::string_view line);
@@ -177,6 +182,7 @@ class Console {
   std::map<Owner, std::string> ownerNames_;
   // The takeovers told (key, from, to), while both plug-ins stay loaded.
   std::set<std::tuple<std::string, Owner, Owner>> toldTakeovers_;
+  std::function<void()> lineEnd_;
   bool failed_ = false;
   int errors_ = 0;
   int depth_ = 0;

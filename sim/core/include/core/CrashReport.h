@@ -42,9 +42,24 @@ void setCrashFlush(void (*flush)());
 using ExitReport = void (*)(const char* message);
 void setExitReport(ExitReport report);
 
-// True while the calling thread runs the plug-in's code: inside a plug-in call, or on a thread
-// the plug-in started.
+// True while the calling thread runs the plug-in's code: inside a plug-in call (but not in the
+// host's code it reached, see HostCodeScope), or on a thread the plug-in started. A crash is
+// reported as the plug-in's anywhere inside a plug-in call, the host's code it reached included.
 bool inPluginCode();
+// While it lives, the host runs its own code on the plug-in's behalf (an SDK call, a host command
+// the plug-in runs through executeCommand): inPluginCode() is false, so that the threads the host
+// starts meanwhile (the renderer's) are the host's, until a plug-in call inside it (a plug-in
+// command that line runs) makes it true again. Made on the host's thread around each SDK call.
+class HostCodeScope {
+ public:
+  HostCodeScope();
+  ~HostCodeScope();
+  HostCodeScope(const HostCodeScope&) = delete;
+  HostCodeScope& operator=(const HostCodeScope&) = delete;
+
+ private:
+  int before_;
+};
 // Marks the calling thread as one the plug-in started: a crash or an end of the process on it
 // is the plug-in's, whether or not a plug-in call is running elsewhere.
 void markPluginThread();

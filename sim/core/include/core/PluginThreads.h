@@ -45,6 +45,13 @@ class RunningPluginThread {
   int number_;
 };
 
+// The calling thread's id as the system knows it (Linux: gettid, a system call; Windows:
+// GetCurrentThreadId); 0 where there is none.
+long currentThreadId();
+// Thread `id` as the host's messages name it: "ID (NAME)", NAME being the name the system knows
+// it by, or "ID" where that is unknown (Windows).
+std::string describeThread(long id);
+
 // The threads of load `owner` still running, each as "ID (NAME)", NAME being the name the
 // system knows it by ("starting" for one that has not taken its first step yet).
 std::vector<std::string> runningPluginThreads(int owner);

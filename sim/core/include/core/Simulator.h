@@ -134,6 +134,11 @@ class Simulator {
   // What the plug-in still holds once closed, warned about; lets its backend go.
   void reportLeftovers(PluginSlot& slot, bool failed);
   void traceLine(const PluginSlot& slot, std::string_view line);
+  // Reports, as errors of the line being run, the calls each plug-in made on threads of its own
+  // since the last report (refused), and counts the handles they copied or destroyed; run on
+  // the host's thread at the end of every line and frame, and at unload.
+  void reportForeignCalls();
+  void reportForeignCalls(PluginSlot& slot);
 
   Options options_;
   std::ostream& out_;
