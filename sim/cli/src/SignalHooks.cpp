@@ -11,7 +11,8 @@
 //   the plug-in's later calls, with a warning naming the call;
 // - the default given back to a signal that ends the run (SignalUse::EndsRun) is the host's
 //   stop, which is this host's default for it; the stop's handler is answered as SIG_DFL;
-// - anything else (a handler of the plug-in's for SIGUSR1, SIGALRM, SIGCHLD...) is installed.
+// - anything else (a handler of the plug-in's for SIGUSR1, SIGALRM, SIGCHLD...) is installed,
+//   without the signals the host keeps in the mask its handler runs with.
 //
 // So for the signal mask: a mask the plug-in's code blocks or sets (pthread_sigmask,
 // sigprocmask, sighold, sigset(SIG_HOLD), sigblock, sigsetmask, or a new thread's through
@@ -83,6 +84,30 @@ void warnKeptAside(const char* function, int signal, const std::string& argument
       "the host keeps its own handling of " + name);
 }
 
+// "the host keeps its own handling of SIGSEGV: it stays unblocked", for the call that asked.
+void warnStaysUnblocked(const std::string& call, const std::vector<int>& signals) {
+  std::string names;
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    if (i > 0) names += i + 1 == signals.size() ? " and " : ", ";
+    names += sim::signalName(signals[i]);
+  }
+  sim::warnPluginCalled(call, "the host keeps its own handling of " + names +
+                                  (signals.size() == 1 ? ": it stays" : ": they stay") +
+                                  " unblocked");
+}
+
+// The signals the host keeps that `set` holds, in order, taken out of it.
+std::vector<int> takeOutKept(sigset_t& set) {
+  std::vector<int> taken;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sim::hostKeepsSignal(signal) && sigismember(&set, signal) == 1) {
+      sigdelset(&set, signal);
+      taken.push_back(signal);
+    }
+  }
+  return taken;
+}
+
 // The plug-in's sigaction (`function` is the name it called), as the file's comment says.
 int pluginAction(const char* function, int signal, const struct sigaction* action,
                  struct sigaction* old, const std::string& argument = "...") {
@@ -94,6 +119,16 @@ int pluginAction(const char* function, int signal, const struct sigaction* actio
     }
     if (action != nullptr) warnKeptAside(function, signal, argument);
     return 0;
+  }
+  // The signals its handler blocks while it runs: a crash in it is reported, a stop not held.
+  struct sigaction allowed {};
+  if (action != nullptr) {
+    allowed = *action;
+    const std::vector<int> taken = takeOutKept(allowed.sa_mask);
+    if (!taken.empty()) {
+      warnStaysUnblocked(std::string(function) + "(" + sim::signalName(signal) + ", ...)", taken);
+      action = &allowed;
+    }
   }
   const bool endsRun = sim::signalUse(signal) == sim::SignalUse::EndsRun;
   const sim::StopHandler stop = endsRun ? sim::stopHandler() : nullptr;
@@ -123,30 +158,6 @@ Handler pluginHandler(const char* function, int signal, Handler handler, int fla
   struct sigaction old {};
   if (pluginAction(function, signal, &action, &old, argument) != 0) return SIG_ERR;
   return old.sa_handler;
-}
-
-// "the host keeps its own handling of SIGSEGV: it stays unblocked", for the call that asked.
-void warnStaysUnblocked(const std::string& call, const std::vector<int>& signals) {
-  std::string names;
-  for (std::size_t i = 0; i < signals.size(); ++i) {
-    if (i > 0) names += i + 1 == signals.size() ? " and " : ", ";
-    names += sim::signalName(signals[i]);
-  }
-  sim::warnPluginCalled(call, "the host keeps its own handling of " + names +
-                                  (signals.size() == 1 ? ": it stays" : ": they stay") +
-                                  " unblocked");
-}
-
-// The signals the host keeps that `set` holds, in order, taken out of it.
-std::vector<int> takeOutKept(sigset_t& set) {
-  std::vector<int> taken;
-  for (int signal = 1; signal < NSIG; ++signal) {
-    if (sim::hostKeepsSignal(signal) && sigismember(&set, signal) == 1) {
-      sigdelset(&set, signal);
-      taken.push_back(signal);
-    }
-  }
-  return taken;
 }
 
 // The mask to pass on for the plug-in's FUNCTION(how, set): `set` itself, or `allowed` filled

@@ -199,8 +199,9 @@ TEST(SignalProcess, ACrashAfterThePluginResetItsSignalIsStillReported) {
 }
 
 // A mask the plug-in's code would block a signal the host keeps with is applied without it,
-// through each of the C library's ways to block one, on the main thread and on a thread of
-// the plug-in's: a stop signal still stops the run, a crash is still reported.
+// through each of the C library's ways to block one (a handler's own mask too), on the main
+// thread and on a thread of the plug-in's: a stop signal still stops the run, a crash is still
+// reported.
 TEST(SignalProcess, AMaskBlockingASignalTheHostKeepsIsAppliedWithoutIt) {
   const std::string some = "the host keeps its own handling of ";
   const std::string one = ": it stays unblocked\n";
@@ -240,6 +241,12 @@ TEST(SignalProcess, AMaskBlockingASignalTheHostKeepsIsAppliedWithoutIt) {
        "sighold(SIGTRAP) in command hostile: " + some + "SIGTRAP" + one, true},
       {"block_sigblock_11@thread", 3, "the plug-in crashed on a thread it started: SIGSEGV",
        "sigblock(...) on a thread it started: " + some + "SIGSEGV" + one, true},
+      {"crashhandler_10@command,raise_10@command", 3,
+       "the plug-in crashed in command hostile: SIGSEGV",
+       "sigaction(SIGUSR1, ...) in command hostile: " + some +
+           "SIGHUP, SIGINT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGPIPE, SIGTERM "
+           "and SIGSYS: they stay unblocked\n",
+       true},
       {"block_pthread_attr_setsigmask_np_11@command", 3,
        "the plug-in crashed on a thread it started: SIGSEGV",
        "pthread_attr_setsigmask_np(...) in command hostile: " + some + "SIGSEGV" + one, true},
