@@ -254,7 +254,16 @@ __attribute__((visibility("default"))) Handler sigset(int signal, Handler handle
     const std::lock_guard lock(keptLock);
     return kept[signal].sa_handler;
   }
-  return pluginHandler("sigset", signal, handler, 0, false, handlerText(handler));
+  const Handler old = pluginHandler("sigset", signal, handler, 0, false, handlerText(handler));
+  // As the C library's: a held signal is no longer held, and the answer says it was.
+  sigset_t held;
+  sigset_t before;
+  sigemptyset(&held);
+  if (old == SIG_ERR || kept_aside(signal) || sigaddset(&held, signal) != 0 ||
+      sigprocmask(SIG_UNBLOCK, &held, &before) != 0) {
+    return old;
+  }
+  return sigismember(&before, signal) == 1 ? SIG_HOLD : old;
 }
 
 __attribute__((visibility("default"))) int sigignore(int signal) noexcept {

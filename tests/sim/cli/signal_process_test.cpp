@@ -284,6 +284,9 @@ TEST(SignalProcess, ThePluginBlocksOtherSignalsForItselfAndAQueryAnswersTheRealM
        true},
       {"mask_sigsetmask_11@command,blocked_11@command", "hostile: signal 11 is unblocked\n", true},
       {"mask_pthread_attr_setsigmask_np_15@command", "hostile: signal 15 is unblocked\n", true},
+      // A handler sigset gives a signal no longer holds it, as the C library's does.
+      {"mask_sighold_10@command,own_sigset_10@command,blocked_10@command",
+       "hostile: signal 10 is unblocked\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hostile);
