@@ -11,7 +11,16 @@
 //   the plug-in's later calls, with a warning naming the call;
 // - the default given back to a signal that ends the run (SignalUse::EndsRun) is the host's
 //   stop, which is this host's default for it; the stop's handler is answered as SIG_DFL;
-// - anything else (a handler of the plug-in's for SIGUSR1, SIGALRM, SIGCHLD...) is installed.
+// - anything else (a handler of the plug-in's for SIGUSR1, SIGALRM, SIGCHLD...) is installed,
+//   without the signals the host keeps in the mask its handler runs with.
+//
+// So for the signal mask: a mask the plug-in's code blocks or sets (pthread_sigmask,
+// sigprocmask, sighold, sigset(SIG_HOLD), sigblock, sigsetmask, or a new thread's through
+// pthread_attr_setsigmask_np) is applied without the signals the host keeps, with a warning
+// naming the call: a blocked crash signal would let a fault end the process unsaid, a blocked
+// stop signal would leave the host deaf to it. Every other signal is the plug-in's to block; a
+// query answers the real mask. Calls that only wait with a mask (sigsuspend, sigwait, pselect)
+// pass through.
 //
 // A plug-in that calls the system directly (syscall(SYS_rt_sigaction, ...)) is not seen.
 #if defined(__linux__)
@@ -19,8 +28,11 @@
 #include <dlfcn.h>
 #include <signal.h>
 
+#include <pthread.h>
+
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/CrashReport.h"
 #include "core/Platform.h"
@@ -72,6 +84,30 @@ void warnKeptAside(const char* function, int signal, const std::string& argument
       "the host keeps its own handling of " + name);
 }
 
+// "the host keeps its own handling of SIGSEGV: it stays unblocked", for the call that asked.
+void warnStaysUnblocked(const std::string& call, const std::vector<int>& signals) {
+  std::string names;
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    if (i > 0) names += i + 1 == signals.size() ? " and " : ", ";
+    names += sim::signalName(signals[i]);
+  }
+  sim::warnPluginCalled(call, "the host keeps its own handling of " + names +
+                                  (signals.size() == 1 ? ": it stays" : ": they stay") +
+                                  " unblocked");
+}
+
+// The signals the host keeps that `set` holds, in order, taken out of it.
+std::vector<int> takeOutKept(sigset_t& set) {
+  std::vector<int> taken;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sim::hostKeepsSignal(signal) && sigismember(&set, signal) == 1) {
+      sigdelset(&set, signal);
+      taken.push_back(signal);
+    }
+  }
+  return taken;
+}
+
 // The plug-in's sigaction (`function` is the name it called), as the file's comment says.
 int pluginAction(const char* function, int signal, const struct sigaction* action,
                  struct sigaction* old, const std::string& argument = "...") {
@@ -83,6 +119,16 @@ int pluginAction(const char* function, int signal, const struct sigaction* actio
     }
     if (action != nullptr) warnKeptAside(function, signal, argument);
     return 0;
+  }
+  // The signals its handler blocks while it runs: a crash in it is reported, a stop not held.
+  struct sigaction allowed {};
+  if (action != nullptr) {
+    allowed = *action;
+    const std::vector<int> taken = takeOutKept(allowed.sa_mask);
+    if (!taken.empty()) {
+      warnStaysUnblocked(std::string(function) + "(" + sim::signalName(signal) + ", ...)", taken);
+      action = &allowed;
+    }
   }
   const bool endsRun = sim::signalUse(signal) == sim::SignalUse::EndsRun;
   const sim::StopHandler stop = endsRun ? sim::stopHandler() : nullptr;
@@ -112,6 +158,37 @@ Handler pluginHandler(const char* function, int signal, Handler handler, int fla
   struct sigaction old {};
   if (pluginAction(function, signal, &action, &old, argument) != 0) return SIG_ERR;
   return old.sa_handler;
+}
+
+// The mask to pass on for the plug-in's FUNCTION(how, set): `set` itself, or `allowed` filled
+// with it without the signals the host keeps, with the warning. Unblocking and queries pass.
+// `how` is kNoHow for a function that takes none.
+constexpr int kNoHow = -1;
+const sigset_t* allowedMask(const char* function, int how, const sigset_t* set, sigset_t& allowed) {
+  if (set == nullptr || (how != kNoHow && how != SIG_BLOCK && how != SIG_SETMASK)) return set;
+  allowed = *set;
+  const std::vector<int> taken = takeOutKept(allowed);
+  if (taken.empty()) return set;
+  const char* arguments = how == kNoHow      ? "(...)"
+                          : how == SIG_BLOCK ? "(SIG_BLOCK, ...)"
+                                             : "(SIG_SETMASK, ...)";
+  warnStaysUnblocked(std::string(function) + arguments, taken);
+  return &allowed;
+}
+
+// The old BSD masks, one bit per signal below 32 (sigmask(N) is bit N - 1): `mask` without
+// the signals the host keeps, with the warning naming `function`.
+int allowedBits(const char* function, int mask) {
+  std::vector<int> taken;
+  for (int signal = 1; signal < 32; ++signal) {
+    const int bit = static_cast<int>(1u << (signal - 1));
+    if (sim::hostKeepsSignal(signal) && (mask & bit) != 0) {
+      mask &= ~bit;
+      taken.push_back(signal);
+    }
+  }
+  if (!taken.empty()) warnStaysUnblocked(std::string(function) + "(...)", taken);
+  return mask;
 }
 
 }  // namespace
@@ -165,19 +242,28 @@ __attribute__((visibility("default"))) Handler __sysv_signal(int signal, Handler
                        handlerText(handler));
 }
 
-// SIG_HOLD, which blocks the signal, is refused for a signal the host keeps; for another it
-// is the C library's.
+// SIG_HOLD, which blocks the signal, is refused for a signal the host keeps, as every mask
+// below is; for another it is the C library's.
 __attribute__((visibility("default"))) Handler sigset(int signal, Handler handler) noexcept {
   static const auto real = next<Handler (*)(int, Handler)>("sigset");
   if (!FROM_PLUGIN() || (handler == SIG_HOLD && !kept_aside(signal))) {
     return real(signal, handler);
   }
   if (handler == SIG_HOLD) {
-    warnKeptAside("sigset", signal, "SIG_HOLD");
+    warnStaysUnblocked("sigset(" + sim::signalName(signal) + ", SIG_HOLD)", {signal});
     const std::lock_guard lock(keptLock);
     return kept[signal].sa_handler;
   }
-  return pluginHandler("sigset", signal, handler, 0, false, handlerText(handler));
+  const Handler old = pluginHandler("sigset", signal, handler, 0, false, handlerText(handler));
+  // As the C library's: a held signal is no longer held, and the answer says it was.
+  sigset_t held;
+  sigset_t before;
+  sigemptyset(&held);
+  if (old == SIG_ERR || kept_aside(signal) || sigaddset(&held, signal) != 0 ||
+      sigprocmask(SIG_UNBLOCK, &held, &before) != 0) {
+    return old;
+  }
+  return sigismember(&before, signal) == 1 ? SIG_HOLD : old;
 }
 
 __attribute__((visibility("default"))) int sigignore(int signal) noexcept {
@@ -199,6 +285,51 @@ __attribute__((visibility("default"))) int siginterrupt(int signal, int interrup
     kept[signal].sa_flags |= SA_RESTART;
   }
   return 0;
+}
+
+// The signal mask, as the file's comment says.
+__attribute__((visibility("default"))) int pthread_sigmask(int how, const sigset_t* set,
+                                                           sigset_t* old) noexcept {
+  static const auto real = next<int (*)(int, const sigset_t*, sigset_t*)>("pthread_sigmask");
+  if (!FROM_PLUGIN()) return real(how, set, old);
+  sigset_t allowed;
+  return real(how, allowedMask("pthread_sigmask", how, set, allowed), old);
+}
+
+__attribute__((visibility("default"))) int sigprocmask(int how, const sigset_t* set,
+                                                       sigset_t* old) noexcept {
+  static const auto real = next<int (*)(int, const sigset_t*, sigset_t*)>("sigprocmask");
+  if (!FROM_PLUGIN()) return real(how, set, old);
+  sigset_t allowed;
+  return real(how, allowedMask("sigprocmask", how, set, allowed), old);
+}
+
+__attribute__((visibility("default"))) int pthread_attr_setsigmask_np(
+    pthread_attr_t* attributes, const sigset_t* set) noexcept {
+  static const auto real =
+      next<int (*)(pthread_attr_t*, const sigset_t*)>("pthread_attr_setsigmask_np");
+  if (!FROM_PLUGIN()) return real(attributes, set);
+  sigset_t allowed;
+  return real(attributes, allowedMask("pthread_attr_setsigmask_np", kNoHow, set, allowed));
+}
+
+__attribute__((visibility("default"))) int sighold(int signal) noexcept {
+  static const auto real = next<int (*)(int)>("sighold");
+  if (!FROM_PLUGIN() || !kept_aside(signal)) return real(signal);
+  warnStaysUnblocked("sighold(" + sim::signalName(signal) + ")", {signal});
+  return 0;
+}
+
+__attribute__((visibility("default"))) int sigblock(int mask) noexcept {
+  static const auto real = next<int (*)(int)>("sigblock");
+  if (!FROM_PLUGIN()) return real(mask);
+  return real(allowedBits("sigblock", mask));
+}
+
+__attribute__((visibility("default"))) int sigsetmask(int mask) noexcept {
+  static const auto real = next<int (*)(int)>("sigsetmask");
+  if (!FROM_PLUGIN()) return real(mask);
+  return real(allowedBits("sigsetmask", mask));
 }
 
 }  // extern "C"

@@ -198,4 +198,104 @@ TEST(SignalProcess, ACrashAfterThePluginResetItsSignalIsStillReported) {
   }
 }
 
+// A mask the plug-in's code would block a signal the host keeps with is applied without it,
+// through each of the C library's ways to block one (a handler's own mask too), on the main
+// thread and on a thread of the plug-in's: a stop signal still stops the run, a crash is still
+// reported.
+TEST(SignalProcess, AMaskBlockingASignalTheHostKeepsIsAppliedWithoutIt) {
+  const std::string some = "the host keeps its own handling of ";
+  const std::string one = ": it stays unblocked\n";
+  const struct Case {
+    std::string hostile;
+    int status;
+    std::string stopped;  // on standard error
+    std::string warning;  // after "the plug-in called "
+    bool crash;           // a crash, which the sanitizers report themselves
+  } cases[] = {
+      {"block_pthread_sigmask_15@command", 143, "stopped by SIGTERM",
+       "pthread_sigmask(SIG_BLOCK, ...) in command hostile: " + some + "SIGTERM" + one, false},
+      {"block_sigprocmask_2@command", 130, "stopped by SIGINT",
+       "sigprocmask(SIG_BLOCK, ...) in command hostile: " + some + "SIGINT" + one, false},
+      {"block_setmask_1@command", 129, "stopped by SIGHUP",
+       "sigprocmask(SIG_SETMASK, ...) in command hostile: " + some + "SIGHUP" + one, false},
+      {"block_sighold_15@command", 143, "stopped by SIGTERM",
+       "sighold(SIGTERM) in command hostile: " + some + "SIGTERM" + one, false},
+      {"block_sigset_2@command", 130, "stopped by SIGINT",
+       "sigset(SIGINT, SIG_HOLD) in command hostile: " + some + "SIGINT" + one, false},
+      {"block_sigblock_15@command", 143, "stopped by SIGTERM",
+       "sigblock(...) in command hostile: " + some + "SIGTERM" + one, false},
+      {"block_sigsetmask_1@command", 129, "stopped by SIGHUP",
+       "sigsetmask(...) in command hostile: " + some + "SIGHUP" + one, false},
+      {"block_fill_15@command", 143, "stopped by SIGTERM",
+       "pthread_sigmask(SIG_BLOCK, ...) in command hostile: " + some +
+           "SIGHUP, SIGINT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGPIPE, SIGTERM "
+           "and SIGSYS: they stay unblocked\n",
+       false},
+      {"block_pthread_sigmask_15@thread", 143, "stopped by SIGTERM",
+       "pthread_sigmask(SIG_BLOCK, ...) on a thread it started: " + some + "SIGTERM" + one, false},
+      {"block_pthread_attr_setsigmask_np_15@command", 143, "stopped by SIGTERM",
+       "pthread_attr_setsigmask_np(...) in command hostile: " + some + "SIGTERM" + one, false},
+      {"block_pthread_sigmask_11@command", 3, "the plug-in crashed in command hostile: SIGSEGV",
+       "pthread_sigmask(SIG_BLOCK, ...) in command hostile: " + some + "SIGSEGV" + one, true},
+      {"block_sighold_5@command", 3, "the plug-in crashed in command hostile: SIGTRAP",
+       "sighold(SIGTRAP) in command hostile: " + some + "SIGTRAP" + one, true},
+      {"block_sigblock_11@thread", 3, "the plug-in crashed on a thread it started: SIGSEGV",
+       "sigblock(...) on a thread it started: " + some + "SIGSEGV" + one, true},
+      {"crashhandler_10@command,raise_10@command", 3,
+       "the plug-in crashed in command hostile: SIGSEGV",
+       "sigaction(SIGUSR1, ...) in command hostile: " + some +
+           "SIGHUP, SIGINT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGPIPE, SIGTERM "
+           "and SIGSYS: they stay unblocked\n",
+       true},
+      {"block_pthread_attr_setsigmask_np_11@command", 3,
+       "the plug-in crashed on a thread it started: SIGSEGV",
+       "pthread_attr_setsigmask_np(...) in command hostile: " + some + "SIGSEGV" + one, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hostile);
+    if (c.crash && SCOREWARP_SANITIZED) continue;
+    const SimRun run = runSim(c.hostile, {"hostile", "hostile_wait", "echo never"});
+    EXPECT_TRUE(run.exited && run.status == c.status) << run.status << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.stopped), std::string::npos) << run.err;
+    // A thread of the plug-in's runs no line of the host's.
+    const std::string line = c.hostile.ends_with("@thread") ? "" : "-c: ";
+    EXPECT_NE(run.err.find("scorewarp-sim: warning: " + line + "the plug-in called " + c.warning),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("never"), std::string::npos) << run.out;
+  }
+}
+
+// Any other signal is the plug-in's to block, and what it asks of the mask is the real mask:
+// without the signals the host keeps.
+TEST(SignalProcess, ThePluginBlocksOtherSignalsForItselfAndAQueryAnswersTheRealMask) {
+  const struct Case {
+    const char* hostile;
+    const char* err;  // on standard error
+    bool warned;
+  } cases[] = {
+      {"block_pthread_sigmask_10@command,blocked_10@command", "hostile: signal 10 is blocked\n",
+       false},
+      {"block_sigblock_14@command,blocked_14@command", "hostile: signal 14 is blocked\n", false},
+      {"block_fill_12@command,blocked_12@command", "hostile: signal 12 is blocked\n", true},
+      {"block_pthread_sigmask_10@thread", "", false},
+      {"block_pthread_attr_setsigmask_np_10@command", "hostile: signal 10 is blocked\n", false},
+      {"mask_pthread_sigmask_15@command,blocked_15@command", "hostile: signal 15 is unblocked\n",
+       true},
+      {"mask_sigsetmask_11@command,blocked_11@command", "hostile: signal 11 is unblocked\n", true},
+      {"mask_pthread_attr_setsigmask_np_15@command", "hostile: signal 15 is unblocked\n", true},
+      // A handler sigset gives a signal no longer holds it, as the C library's does.
+      {"mask_sighold_10@command,own_sigset_10@command,blocked_10@command",
+       "hostile: signal 10 is unblocked\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hostile);
+    const SimRun run = runSim(c.hostile, {"hostile", "hostile_wait", "echo after"});
+    EXPECT_TRUE(run.exited && run.status == 0) << run.status << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("sim: after"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("warning") != std::string::npos, c.warned) << run.err;
+  }
+}
+
 }  // namespace
