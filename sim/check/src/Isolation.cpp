@@ -8,6 +8,7 @@
 
 #include "core/CrashReport.h"
 #include "core/Error.h"
+#include "core/HostProcess.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -26,6 +27,9 @@
 #include <chrono>
 #include <csignal>
 #include <iterator>
+
+#include "Descendants.h"
+#include "Verdict.h"
 #endif
 
 namespace sim::check {
@@ -86,13 +90,13 @@ bool writeAll(int fd, std::string_view text) {
   return true;
 }
 
-// Where the child writes its result.
+// Where the child writes its verdict, and the tag of its frame.
 int childResultFd = -1;
+std::string_view childTag;
 
 // The plug-in ended the child's process: its check fails with the host's message about it.
 void reportChildExit(const char* message) {
-  writeAll(childResultFd, "f");
-  writeAll(childResultFd, message);
+  writeAll(childResultFd, frameOf(childTag, {false, message}));
   endProcess(0);
 }
 
@@ -111,7 +115,7 @@ CallNote* childNote = nullptr;
 
 // Notes the plug-in call the child is in (an empty one when none); safe in a signal handler.
 void noteRunningCall() {
-  if (childNote == nullptr) return;
+  if (childNote == nullptr || !isHostProcess()) return;
   const std::string_view call = runningCall();
   childNote->size = std::min(call.size(), sizeof childNote->call);
   std::memcpy(childNote->call, call.data(), childNote->size);
@@ -148,16 +152,19 @@ void installChildHandlers() {
   sigaction(kWhereSignal, &action, nullptr);
 }
 
-// The child's side: runs the check and writes 'o' or 'f' and the text, then ends at once, with
-// none of the parent's exit handlers or destructors (they belong to the parent's state).
-[[noreturn]] void runChild(const std::function<Outcome()>& body, int resultFd, CallNote* note) {
+// The child's side: runs the check and writes its verdict's frame, then ends at once, with none
+// of the parent's exit handlers or destructors (they belong to the parent's state).
+[[noreturn]] void runChild(const std::function<Outcome()>& body, int resultFd, CallNote* note,
+                           std::string_view tag) {
+  claimHostProcess();
   childResultFd = resultFd;
+  childTag = tag;
   childNote = note;
   setExitReport(reportChildExit);
   installChildHandlers();
   dup2(STDERR_FILENO, STDOUT_FILENO);
   const Outcome outcome = body();
-  _exit(writeAll(resultFd, (outcome.passed ? "o" : "f") + outcome.text) ? 0 : 3);
+  _exit(writeAll(resultFd, frameOf(tag, outcome)) ? 0 : 3);
 }
 
 // The process group of the check running now; 0 when none.
@@ -168,6 +175,7 @@ volatile std::sig_atomic_t runningGroup = 0;
 // ends this process as it would have.
 extern "C" void onStopDuringCheck(int signal) {
   if (const pid_t group = runningGroup; group > 0) kill(-group, SIGKILL);
+  endDescendants();
   ::signal(signal, SIG_DFL);
   raise(signal);
 }
@@ -247,7 +255,7 @@ void drain(int fd, std::string& result) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
-    result.append(buffer, static_cast<std::size_t>(n));
+    appendToChannel(result, {buffer, static_cast<std::size_t>(n)});
   }
 }
 
@@ -280,7 +288,7 @@ bool awaitChild(pid_t child, int fd, Clock::time_point deadline, std::string& re
     if (n <= 0) {
       pipeOpen = false;
     } else {
-      result.append(buffer, static_cast<std::size_t>(n));
+      appendToChannel(result, {buffer, static_cast<std::size_t>(n)});
     }
   }
 }
@@ -328,14 +336,19 @@ bool canIsolate() { return true; }
 
 Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
   const SharedNote note;
+  const std::string tag = newFrameTag();
   int fds[2];
-  if (pipe(fds) != 0) throw Error(fmt::format("cannot make a pipe: {}", strerror(errno)));
+  // Not passed on to a program the plug-in runs.
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    throw Error(fmt::format("cannot make a pipe: {}", strerror(errno)));
+  }
   // What the parent buffered must not be written a second time by the child.
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   GroupEndsWithRun stops;
+  const AdoptsOrphans adopts;
   const pid_t child = fork();
   if (child < 0) {
     const int error = errno;
@@ -349,7 +362,7 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
     // parent does the same: whichever runs first.
     setpgid(0, 0);
     stops.restore();
-    runChild(body, fds[1], note.get());
+    runChild(body, fds[1], note.get(), tag);
   }
   setpgid(child, child);
   stops.watch(child);
@@ -364,6 +377,8 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  // And whatever left the group: a daemon the plug-in started is adopted by this process.
+  endDescendants();
   if (!finished) {
     return {false, fmt::format("timed out after {} ms{}", timeoutMs, inCall(*note.get()))};
   }
@@ -374,7 +389,9 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
     return {false, fmt::format("its process ended with status {} before reporting",
                                WIFEXITED(status) ? WEXITSTATUS(status) : -1)};
   }
-  return {result.front() == 'o', result.substr(1)};
+  std::optional<Outcome> verdict = verdictIn(tag, result);
+  if (!verdict) return {false, "the plug-in wrote to the check's channel"};
+  return std::move(*verdict);
 }
 
 #endif
