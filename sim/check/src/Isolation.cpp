@@ -28,6 +28,7 @@
 #include <csignal>
 #include <iterator>
 
+#include "ChildWait.h"
 #include "Descendants.h"
 #include "Verdict.h"
 #endif
@@ -77,8 +78,6 @@ Outcome runIsolated(const std::function<Outcome()>& body, int) { return body(); 
 #else
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 bool writeAll(int fd, std::string_view text) {
   for (std::size_t written = 0; written < text.size();) {
@@ -235,70 +234,12 @@ std::string signalName(int signal) {
                      description != nullptr ? description : "unknown signal");
 }
 
-// True once `child` has ended; it is left unreaped, so that its process group stays its own
-// until the group is killed.
-bool ended(pid_t child) {
-  siginfo_t info{};
-  while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
-    if (errno != EINTR) return true;  // no such child: nothing to wait for
-  }
-  return info.si_pid != 0;
-}
-
-// Appends what `fd` holds now to `result`, without waiting for more. Bounded: a process the
-// child left behind may still be writing.
-void drain(int fd, std::string& result) {
-  char buffer[4096];
-  for (int reads = 0; reads < 256; ++reads) {
-    pollfd waiting{fd, POLLIN, 0};
-    if (poll(&waiting, 1, 0) <= 0) return;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    appendToChannel(result, {buffer, static_cast<std::size_t>(n)});
-  }
-}
-
-// Reads the child's result until the child has ended; false when `deadline` came first. The
-// pipe's end says nothing: the child may have closed it and still run, or a process it started
-// may hold it after the child ended. So the child itself is looked at between reads, every few
-// milliseconds.
-bool awaitChild(pid_t child, int fd, Clock::time_point deadline, std::string& result) {
-  constexpr int kSliceMs = 10;
-  bool pipeOpen = true;
-  int idleMs = 1;  // with the pipe closed: the child is about to end, or hangs
-  char buffer[4096];
-  for (;;) {
-    if (ended(child)) {
-      if (pipeOpen) drain(fd, result);
-      return true;
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    if (!pipeOpen) {
-      poll(nullptr, 0, static_cast<int>(std::min<long long>(left, idleMs)));
-      idleMs = std::min(idleMs * 2, kSliceMs);
-      continue;
-    }
-    pollfd waiting{fd, POLLIN, 0};
-    if (poll(&waiting, 1, static_cast<int>(std::min<long long>(left, kSliceMs))) <= 0) continue;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      pipeOpen = false;
-    } else {
-      appendToChannel(result, {buffer, static_cast<std::size_t>(n)});
-    }
-  }
-}
-
 // Once the child's time is up: asks it which plug-in call it is in, and waits a little for the
 // answer (a child that cannot answer, or ends meanwhile, gives none).
 void askWhere(pid_t child, const CallNote& note) {
   constexpr int kAnswerMs = 200;
   if (kill(child, kWhereSignal) != 0) return;
-  for (int waited = 0; waited < kAnswerMs && !ended(child); ++waited) {
+  for (int waited = 0; waited < kAnswerMs && !childEnded(child); ++waited) {
     if (note.noted.load(std::memory_order_acquire) != 0) return;
     poll(nullptr, 0, 1);
   }
@@ -346,7 +287,7 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   GroupEndsWithRun stops;
   const AdoptsOrphans adopts;
   const pid_t child = fork();
