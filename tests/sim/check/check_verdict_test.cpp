@@ -38,7 +38,8 @@ TEST(CheckVerdict, BytesThePluginWritesToTheChecksChannelFailTheCheckWhateverEls
     const SimRun run =
         runSim({"--check", "--only=load", "--strictness=1", HOSTILE_PLUGIN}, c.hostile);
     EXPECT_EQ(run.status, 1) << run.out << run.err;
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.out) << run.out;
+    // Nothing the plug-in wrote reaches the report.
+    EXPECT_EQ(run.out, std::string(c.out) + "0 passed, 1 failed (strictness 1, seed 1)\n");
   }
 }
 
@@ -57,10 +58,16 @@ TEST(CheckVerdict, AJsonReportOfAChannelWrittenToHasTheCheckFailedAndTheRunNotOk
 TEST(CheckVerdict, AHelperTheCheckForksEndsAsItAsksWithoutSpeakingForTheCheck) {
   for (const char* hostile : {"forkexit@onLoad", "forkquit@onLoad", "forkabort@onLoad"}) {
     SCOPED_TRACE(hostile);
-    const SimRun run = runSim({"--check", "--only=load", HOSTILE_PLUGIN}, hostile);
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(run.out, "check load: ok\n1 passed, 0 failed (strictness 5, seed 1)\n");
-    EXPECT_EQ(run.err.find("the plug-in called"), std::string::npos) << run.err;
+    // In a check's process, and in the run's own, where the helper is a copy of the report's.
+    for (bool inProcess : {false, true}) {
+      SCOPED_TRACE(inProcess ? "in-process" : "in a check's process");
+      std::vector<std::string> args = {"--check", "--only=load", HOSTILE_PLUGIN};
+      if (inProcess) args.emplace_back("--in-process");
+      const SimRun run = runSim(args, hostile);
+      EXPECT_EQ(run.status, 0) << run.out << run.err;
+      EXPECT_EQ(run.out, "check load: ok\n1 passed, 0 failed (strictness 5, seed 1)\n");
+      EXPECT_EQ(run.err.find("the plug-in called"), std::string::npos) << run.err;
+    }
   }
 }
 
