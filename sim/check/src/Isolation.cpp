@@ -8,6 +8,7 @@
 
 #include "core/CrashReport.h"
 #include "core/Error.h"
+#include "core/HostProcess.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -26,6 +27,10 @@
 #include <chrono>
 #include <csignal>
 #include <iterator>
+
+#include "ChildWait.h"
+#include "Descendants.h"
+#include "Verdict.h"
 #endif
 
 namespace sim::check {
@@ -74,8 +79,6 @@ Outcome runIsolated(const std::function<Outcome()>& body, int) { return body(); 
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 bool writeAll(int fd, std::string_view text) {
   for (std::size_t written = 0; written < text.size();) {
     const ssize_t n = write(fd, text.data() + written, text.size() - written);
@@ -86,13 +89,13 @@ bool writeAll(int fd, std::string_view text) {
   return true;
 }
 
-// Where the child writes its result.
+// Where the child writes its verdict, and the tag of its frame.
 int childResultFd = -1;
+std::string_view childTag;
 
 // The plug-in ended the child's process: its check fails with the host's message about it.
 void reportChildExit(const char* message) {
-  writeAll(childResultFd, "f");
-  writeAll(childResultFd, message);
+  writeAll(childResultFd, frameOf(childTag, {false, message}));
   endProcess(0);
 }
 
@@ -111,7 +114,7 @@ CallNote* childNote = nullptr;
 
 // Notes the plug-in call the child is in (an empty one when none); safe in a signal handler.
 void noteRunningCall() {
-  if (childNote == nullptr) return;
+  if (childNote == nullptr || !isHostProcess()) return;
   const std::string_view call = runningCall();
   childNote->size = std::min(call.size(), sizeof childNote->call);
   std::memcpy(childNote->call, call.data(), childNote->size);
@@ -150,16 +153,19 @@ void installChildHandlers() {
   sigaction(kWhereSignal, &action, nullptr);
 }
 
-// The child's side: runs the check and writes 'o' or 'f' and the text, then ends at once, with
-// none of the parent's exit handlers or destructors (they belong to the parent's state).
-[[noreturn]] void runChild(const std::function<Outcome()>& body, int resultFd, CallNote* note) {
+// The child's side: runs the check and writes its verdict's frame, then ends at once, with none
+// of the parent's exit handlers or destructors (they belong to the parent's state).
+[[noreturn]] void runChild(const std::function<Outcome()>& body, int resultFd, CallNote* note,
+                           std::string_view tag) {
+  claimHostProcess();
   childResultFd = resultFd;
+  childTag = tag;
   childNote = note;
   setExitReport(reportChildExit);
   installChildHandlers();
   dup2(STDERR_FILENO, STDOUT_FILENO);
   const Outcome outcome = body();
-  _exit(writeAll(resultFd, (outcome.passed ? "o" : "f") + outcome.text) ? 0 : 3);
+  _exit(writeAll(resultFd, frameOf(tag, outcome)) ? 0 : 3);
 }
 
 // The process group of the check running now; 0 when none.
@@ -170,6 +176,7 @@ volatile std::sig_atomic_t runningGroup = 0;
 // ends this process as it would have.
 extern "C" void onStopDuringCheck(int signal) {
   if (const pid_t group = runningGroup; group > 0) kill(-group, SIGKILL);
+  endDescendants();
   ::signal(signal, SIG_DFL);
   raise(signal);
 }
@@ -229,70 +236,12 @@ std::string signalName(int signal) {
                      description != nullptr ? description : "unknown signal");
 }
 
-// True once `child` has ended; it is left unreaped, so that its process group stays its own
-// until the group is killed.
-bool ended(pid_t child) {
-  siginfo_t info{};
-  while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
-    if (errno != EINTR) return true;  // no such child: nothing to wait for
-  }
-  return info.si_pid != 0;
-}
-
-// Appends what `fd` holds now to `result`, without waiting for more. Bounded: a process the
-// child left behind may still be writing.
-void drain(int fd, std::string& result) {
-  char buffer[4096];
-  for (int reads = 0; reads < 256; ++reads) {
-    pollfd waiting{fd, POLLIN, 0};
-    if (poll(&waiting, 1, 0) <= 0) return;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    result.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
-// Reads the child's result until the child has ended; false when `deadline` came first. The
-// pipe's end says nothing: the child may have closed it and still run, or a process it started
-// may hold it after the child ended. So the child itself is looked at between reads, every few
-// milliseconds.
-bool awaitChild(pid_t child, int fd, Clock::time_point deadline, std::string& result) {
-  constexpr int kSliceMs = 10;
-  bool pipeOpen = true;
-  int idleMs = 1;  // with the pipe closed: the child is about to end, or hangs
-  char buffer[4096];
-  for (;;) {
-    if (ended(child)) {
-      if (pipeOpen) drain(fd, result);
-      return true;
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    if (!pipeOpen) {
-      poll(nullptr, 0, static_cast<int>(std::min<long long>(left, idleMs)));
-      idleMs = std::min(idleMs * 2, kSliceMs);
-      continue;
-    }
-    pollfd waiting{fd, POLLIN, 0};
-    if (poll(&waiting, 1, static_cast<int>(std::min<long long>(left, kSliceMs))) <= 0) continue;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      pipeOpen = false;
-    } else {
-      result.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-}
-
 // Once the child's time is up: asks it which plug-in call it is in, and waits a little for the
 // answer (a child that cannot answer, or ends meanwhile, gives none).
 void askWhere(pid_t child, const CallNote& note) {
   constexpr int kAnswerMs = 200;
   if (kill(child, kWhereSignal) != 0) return;
-  for (int waited = 0; waited < kAnswerMs && !ended(child); ++waited) {
+  for (int waited = 0; waited < kAnswerMs && !childEnded(child); ++waited) {
     if (note.noted.load(std::memory_order_acquire) != 0) return;
     poll(nullptr, 0, 1);
   }
@@ -330,14 +279,19 @@ bool canIsolate() { return true; }
 
 Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
   const SharedNote note;
+  const std::string tag = newFrameTag();
   int fds[2];
-  if (pipe(fds) != 0) throw Error(fmt::format("cannot make a pipe: {}", strerror(errno)));
+  // Not passed on to a program the plug-in runs.
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    throw Error(fmt::format("cannot make a pipe: {}", strerror(errno)));
+  }
   // What the parent buffered must not be written a second time by the child.
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   GroupEndsWithRun stops;
+  const AdoptsOrphans adopts;
   const pid_t child = fork();
   if (child < 0) {
     const int error = errno;
@@ -351,7 +305,7 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
     // parent does the same: whichever runs first.
     setpgid(0, 0);
     stops.restore();
-    runChild(body, fds[1], note.get());
+    runChild(body, fds[1], note.get(), tag);
   }
   setpgid(child, child);
   stops.watch(child);
@@ -366,6 +320,8 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  // And whatever left the group: a daemon the plug-in started is adopted by this process.
+  endDescendants();
   if (!finished) {
     return {false, fmt::format("timed out after {} ms{}", timeoutMs, inCall(*note.get()))};
   }
@@ -376,7 +332,9 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
     return {false, fmt::format("its process ended with status {} before reporting",
                                WIFEXITED(status) ? WEXITSTATUS(status) : -1)};
   }
-  return {result.front() == 'o', result.substr(1)};
+  std::optional<Outcome> verdict = verdictIn(tag, result);
+  if (!verdict) return {false, "the plug-in wrote to the check's channel"};
+  return std::move(*verdict);
 }
 
 #endif

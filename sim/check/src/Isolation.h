@@ -36,11 +36,16 @@ bool canIsolate();
 // gives a failed outcome naming that, with the plug-in call the child was in when it crashed or
 // its time was up ("crashed in onLoad: SIGSEGV (...)", "timed out after 500 ms in command
 // NAME"); a child that does not say within a moment is reported without it.
+// The child's verdict comes in one frame (Verdict.h) on a pipe of its own: a channel holding
+// any other byte, which only the plug-in's code can have written there, fails the check with
+// "the plug-in wrote to the check's channel".
 // The child leads a process group of its own, and the whole group is killed once the check is
-// over: no process the plug-in started outlives it, and one still holding the result's pipe
-// does not keep the check waiting once the child has ended. A signal that stops the run
-// (SIGINT, SIGTERM, SIGHUP), which the child's group does not get from a terminal, kills the
-// group before it ends this process.
+// over; then every descendant left (Descendants.h: on Linux this process adopts the orphaned
+// ones, whatever group or session they moved to) is killed and reaped: no process the plug-in
+// started outlives the check, and one still holding the result's pipe does not keep the check
+// waiting once the child has ended. A signal that stops the run (SIGINT, SIGTERM, SIGHUP),
+// which the child's group does not get from a terminal, ends the group and the descendants
+// before it ends this process.
 // The child's standard output goes to standard error, so that what the plug-in prints cannot
 // mix with the report. `body` must not throw. Throws Error when no process can be started.
 Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs);

@@ -5,7 +5,8 @@
 //
 // - exit, quick_exit, _Exit and _exit called from the plug-in's code (a plug-in call, the
 //   library's constructors and destructors, a thread it started) are reported with the status
-//   they were given, and the run ends as after a crash (reportPluginExit);
+//   they were given, and the run ends as after a crash (reportPluginExit); in a process the
+//   plug-in forked, which is not the host (HostProcess.h), they end that process as asked;
 // - threads started from the plug-in's code are marked as the plug-in's for the crash report,
 //   each given an alternate signal stack for it, and counted while they run (PluginThreads), so
 //   that an unload can tell whether any of its threads still runs the library's code.
@@ -23,6 +24,7 @@
 #include <new>
 
 #include "core/CrashReport.h"
+#include "core/HostProcess.h"
 #include "core/PluginThreads.h"
 
 namespace {
@@ -61,24 +63,24 @@ void* runPluginThread(void* argument) {
 extern "C" {
 
 __attribute__((visibility("default"))) void exit(int status) noexcept {
-  if (sim::inPluginCode()) pluginEnded("exit", status);
+  if (sim::inPluginCode() && sim::isHostProcess()) pluginEnded("exit", status);
   next<void (*)(int)>("exit")(status);
   __builtin_unreachable();
 }
 
 __attribute__((visibility("default"))) void quick_exit(int status) noexcept {
-  if (sim::inPluginCode()) pluginEnded("quick_exit", status);
+  if (sim::inPluginCode() && sim::isHostProcess()) pluginEnded("quick_exit", status);
   next<void (*)(int)>("quick_exit")(status);
   __builtin_unreachable();
 }
 
 __attribute__((visibility("default"))) void _Exit(int status) noexcept {
-  if (sim::inPluginCode()) pluginEnded("_Exit", status);
+  if (sim::inPluginCode() && sim::isHostProcess()) pluginEnded("_Exit", status);
   sim::endProcess(status);
 }
 
 __attribute__((visibility("default"))) void _exit(int status) {
-  if (sim::inPluginCode()) pluginEnded("_exit", status);
+  if (sim::inPluginCode() && sim::isHostProcess()) pluginEnded("_exit", status);
   sim::endProcess(status);
 }
 

@@ -9,6 +9,7 @@
 #include "cli/CommandLine.h"
 #include "core/CrashReport.h"
 #include "core/ExitStatus.h"
+#include "core/HostProcess.h"
 #include "core/Platform.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   sim::startFolder();
   sim::catchBrokenPipe();
   sim::installCrashHandlers();
+  sim::installForkHandlers();
   sim::setCrashFlush([] { std::cout.flush(); });
   try {
     std::vector<std::string> args(argv + 1, argv + argc);

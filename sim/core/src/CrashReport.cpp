@@ -23,6 +23,8 @@
 #include <cstdlib>
 #endif
 
+#include "core/HostProcess.h"
+
 // The sanitizers' own handlers report a crash better than ours: with them ours stay out.
 #if defined(__SANITIZE_ADDRESS__)
 #define SCOREWARP_SANITIZED 1
@@ -172,7 +174,7 @@ void flushOnce() {
 // When the plug-in's code is running: writes its report, ending with `what`, and ends the
 // process with kExitCrashed. Otherwise returns, for the system's default to follow.
 void reportCrash(const char* what) {
-  if (!duringPluginCall()) return;
+  if (!duringPluginCall() || !isHostProcess()) return;
   flushOnce();
   ReportLine line;
   line.add("scorewarp-sim: ");
@@ -249,13 +251,13 @@ constexpr std::size_t kThreadSignalStackSize = 64 * 1024;
 // The fallback where the C library's process ends cannot be taken over (Windows): the exit
 // handlers run, without the status.
 extern "C" void onExit() {
-  if (inPluginCode()) reportPluginExit("exit");
+  if (inPluginCode() && isHostProcess()) reportPluginExit("exit");
 }
 // mingw-w64's C runtime has quick_exit only on the UCRT.
 #if !defined(_WIN32) || defined(_UCRT)
 #define SCOREWARP_HAVE_QUICK_EXIT 1
 extern "C" void onQuickExit() {
-  if (inPluginCode()) reportPluginExit("quick_exit");
+  if (inPluginCode() && isHostProcess()) reportPluginExit("quick_exit");
 }
 #endif
 
