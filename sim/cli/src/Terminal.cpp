@@ -59,16 +59,28 @@ void (*gPreviousInterrupt)(int) = nullptr;
 }  // namespace
 
 std::FILE* promptStream() {
+  // On the host's own copies of descriptors 1 and 2 (Platform.h, hostOutput): a plug-in that
+  // takes C's stdout or stderr, or their descriptors, does not take the prompt with it.
   static std::FILE* stream = [] {
+    const int output = hostOutput();
+    const int error = hostError();
 #ifdef _WIN32
-    if (_isatty(_fileno(stdout))) return stdout;
-    return stderr;
+    std::FILE* host = _isatty(output) ? _fdopen(output, "w") : _fdopen(error, "w");
 #else
-    if (isatty(STDOUT_FILENO)) return stdout;
-    if (isatty(STDERR_FILENO)) return stderr;
-    if (std::FILE* tty = std::fopen("/dev/tty", "w")) return tty;
-    return stderr;
+    std::FILE* host = isatty(output) ? fdopen(output, "w")
+                      : isatty(error) ? fdopen(error, "w")
+                                      : std::fopen("/dev/tty", "we");
+    if (host == nullptr) host = fdopen(error, "w");
 #endif
+    if (host == nullptr) return stderr;
+      // Written line by line, as a terminal's standard output is (the prompt flushes itself);
+      // Windows' C library buffers a line-buffered stream whole, so there each piece goes at once.
+#ifdef _WIN32
+    std::setvbuf(host, nullptr, _IONBF, 0);
+#else
+    std::setvbuf(host, nullptr, _IOLBF, BUFSIZ);
+#endif
+    return host;
   }();
   return stream;
 }

@@ -7,10 +7,9 @@
 
 namespace sim {
 
-// A standard stream's buffer that notes why its first write failed: the C library's stream
-// below it only tells that one did. Everything passes on unchanged, and at once, to the buffer
-// it stands in front of, so that standard output stays in step with what a plug-in prints
-// through C's stdout.
+// A standard stream's buffer that notes why its first write failed: the buffer below it only
+// tells that one did. Everything passes on unchanged, and at once, to the buffer it stands in
+// front of (the host's own, HostStreams.h), which does the buffering.
 class ReasonKeepingBuffer : public std::streambuf {
  public:
   explicit ReasonKeepingBuffer(std::streambuf* target) : target_(target) {}

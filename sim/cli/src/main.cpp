@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "HostStreams.h"
 #include "LineInput.h"
 #include "WriteReason.h"
 #include "cli/CommandLine.h"
@@ -15,6 +16,10 @@
 int main(int argc, char** argv) {
   // Before anything opens a file: one opened now must not become a standard stream.
   sim::reserveStandardStreams();
+  // Before any plug-in code can take descriptors 1 and 2: the console and the host's messages
+  // go to the streams the run started with.
+  sim::keepStandardStreams();
+  sim::writeToHostStreams();
   // Before any plug-in code can change it.
   sim::startFolder();
   sim::catchBrokenPipe();

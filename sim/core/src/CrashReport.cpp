@@ -1,4 +1,5 @@
 #include "core/CrashReport.h"
+#include "core/Platform.h"
 
 #include <algorithm>
 #include <atomic>
@@ -110,13 +111,14 @@ void setExitReport(ExitReport report) { exitReport = report; }
 
 namespace {
 
-// Writes `text` on standard error with nothing but the system call; safe in a signal handler.
+// Writes `text` on the host's standard error (hostError of Platform.h: the run's, whatever the
+// plug-in did with descriptor 2) with nothing but the system call; safe in a signal handler.
 void writeError(const char* text, std::size_t size) {
   while (size > 0) {
 #if defined(_WIN32)
-    const int written = _write(2, text, static_cast<unsigned>(size));
+    const int written = _write(hostError(), text, static_cast<unsigned>(size));
 #else
-    const ssize_t written = write(STDERR_FILENO, text, size);
+    const ssize_t written = write(hostError(), text, size);
     if (written < 0 && errno == EINTR) continue;
 #endif
     if (written <= 0) return;

@@ -165,6 +165,17 @@ DrawingSettings DrawingSettings::current() {
   return settings;
 }
 
+void DrawingSettings::takePlatformFields(bool input) {
+  ImGuiIO& io = ImGui::GetIO();
+  auto take = [&](std::size_t offset, std::size_t size) {
+    std::memcpy(io_ + (offset - kIoBegin), ioBytes(io, offset), size);
+  };
+  take(offsetof(ImGuiIO, DisplaySize), sizeof io.DisplaySize);
+  take(offsetof(ImGuiIO, DeltaTime), sizeof io.DeltaTime);
+  take(offsetof(ImGuiIO, DisplayFramebufferScale), sizeof io.DisplayFramebufferScale);
+  if (input) take(offsetof(ImGuiIO, MousePos), kIoEnd - offsetof(ImGuiIO, MousePos));
+}
+
 std::string DrawingSettings::restore() const {
   ImGuiStyle& style = ImGui::GetStyle();
   unsigned char* io = ioBytes(ImGui::GetIO(), kIoBegin);

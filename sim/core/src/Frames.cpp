@@ -186,7 +186,9 @@ void Frames::draw(const std::vector<std::unique_ptr<PluginSlot>>& plugins, int c
       throw Error(fmt::format("stopped by {} after {} of {} frames", signalName(signal), i, count));
     }
     const DrawingFlag drawing(drawing_);
+    restoreBetweenFrames();
     UiFrameResult result = driver_->frame([&] { blocksGameInput_ = calls.drawFrame(*this); });
+    keepSettings();
     for (const std::string& error : result.errors) console_.error(error);
     if (calls.reportFailures(console_)) return;
   }
@@ -194,7 +196,30 @@ void Frames::draw(const std::vector<std::unique_ptr<PluginSlot>>& plugins, int c
 
 ImGuiContext* Frames::context() { return driver().context(); }
 
-void Frames::setLivePointer(bool live) { driver().setLivePointer(live); }
+void Frames::setLivePointer(bool live) {
+  live_ = live;
+  driver().setLivePointer(live);
+}
+
+void Frames::restoreBetweenFrames() {
+  if (!settled_) return;
+  ImGui::SetCurrentContext(driver_->context());
+  settled_->takePlatformFields(live_);
+  const std::string changed = settled_->restore();
+  if (!changed.empty()) console_.error("between frames, a plug-in " + changed);
+}
+
+void Frames::keepSettings() {
+  if (driver_ == nullptr) return;
+  ImGui::SetCurrentContext(driver_->context());
+  settled_ = std::make_unique<DrawingSettings>(DrawingSettings::current());
+}
+
+void Frames::changeSettings(const std::function<void()>& change) {
+  restoreBetweenFrames();
+  change();
+  keepSettings();
+}
 
 void Frames::click(const std::string& label) { driver().click(label); }
 

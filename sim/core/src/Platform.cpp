@@ -149,6 +149,36 @@ void reserveStandardStreams() {
 #endif
 }
 
+namespace {
+
+// Written once, in main before any other thread starts; read from anywhere, signal handlers too.
+int gHostOutput = 1;
+int gHostError = 2;
+
+// A copy of `fd` that no program the process starts inherits; -1 when none can be made.
+int privateCopy(int fd) {
+#if defined(_WIN32)
+  const int copy = _dup(fd);
+  if (copy < 0) return -1;
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(copy));
+  if (handle != INVALID_HANDLE_VALUE) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
+  return copy;
+#else
+  return fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+#endif
+}
+
+}  // namespace
+
+void keepStandardStreams() {
+  if (const int copy = privateCopy(1); copy >= 0) gHostOutput = copy;
+  if (const int copy = privateCopy(2); copy >= 0) gHostError = copy;
+}
+
+int hostOutput() { return gHostOutput; }
+
+int hostError() { return gHostError; }
+
 void catchBrokenPipe() {
 #if !defined(_WIN32)
   catchSignal(SIGPIPE, scorewarpBrokenPipe);

@@ -173,21 +173,26 @@ void closeWindow(GLFWwindow* window) {
 
 // Hands the window's input to `input` and sets Dear ImGui's GLFW and OpenGL3 backends up on the
 // host's context.
-void startImGui(GLFWwindow* window, ImGuiContext* context, Input& input) {
+void startImGui(GLFWwindow* window, Frames& frames, Input& input) {
   glfwSetWindowUserPointer(window, &input);
   // Set before the backend's, which call these after their own.
   glfwSetKeyCallback(window, onKey);
   glfwSetMouseButtonCallback(window, onMouseButton);
   glfwSetScrollCallback(window, onScroll);
-  ImGui::SetCurrentContext(context);
-  ImGui_ImplGlfw_InitForOpenGL(window, true);
-  ImGui_ImplOpenGL3_Init("#version 130");
+  // What the backends write into the context's settings is the host's.
+  frames.changeSettings([&] {
+    ImGui::SetCurrentContext(frames.context());
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplOpenGL3_Init("#version 130");
+  });
 }
 
-void stopImGui(ImGuiContext* context) {
-  ImGui::SetCurrentContext(context);
-  ImGui_ImplOpenGL3_Shutdown();
-  ImGui_ImplGlfw_Shutdown();
+void stopImGui(Frames& frames) {
+  frames.changeSettings([&] {
+    ImGui::SetCurrentContext(frames.context());
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+  });
 }
 
 // Runs the keys pressed since the last frame, as the host hands them on.
@@ -294,7 +299,7 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
   // Hand its input to the host and set Dear ImGui's backends up on the host's context.
   Input input;
   ImGuiContext* context = simulator.frames().context();
-  startImGui(window, context, input);
+  startImGui(window, simulator.frames(), input);
   simulator.frames().setLivePointer(true);
 
   // Run the host in real time until the window is closed (Escape, the close button), a line
@@ -319,7 +324,7 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
 
   // Take the backends off the host's context and close the window.
   simulator.frames().setLivePointer(false);
-  stopImGui(context);
+  stopImGui(simulator.frames());
   closeWindow(window);
   return status;
 }

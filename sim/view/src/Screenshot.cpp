@@ -8,6 +8,7 @@
 #include "OffscreenModule.h"
 #include "core/DynamicLibrary.h"
 #include "core/Error.h"
+#include "core/Frames.h"
 #include "core/Platform.h"
 #include "core/WholeFile.h"
 
@@ -43,15 +44,19 @@ const Module& offscreenModule() {
 
 }  // namespace
 
-OffscreenRenderer::OffscreenRenderer(ImGuiContext* context, int width, int height)
-    : width_(width), height_(height) {
+OffscreenRenderer::OffscreenRenderer(Frames& frames, int width, int height)
+    : frames_(frames), width_(width), height_(height) {
   const Module& module = offscreenModule();
   char error[256] = "";
-  renderer_ = module.open(context, width, height, error, static_cast<int>(sizeof error));
+  frames.changeSettings([&] {
+    renderer_ = module.open(frames.context(), width, height, error, static_cast<int>(sizeof error));
+  });
   if (renderer_ == nullptr) throw Error(error);
 }
 
-OffscreenRenderer::~OffscreenRenderer() { offscreenModule().close(renderer_); }
+OffscreenRenderer::~OffscreenRenderer() {
+  frames_.changeSettings([this] { offscreenModule().close(renderer_); });
+}
 
 RgbImage OffscreenRenderer::render() {
   RgbImage image{width_, height_, {}};

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-struct ImGuiContext;
-
 namespace sim {
+
+class Frames;
 
 // An image as rows of RGB bytes, top row first.
 struct RgbImage {
@@ -17,11 +17,12 @@ struct RgbImage {
 // Renders the host's Dear ImGui frames without a display: an OSMesa context drawing into
 // memory, with Dear ImGui's OpenGL2 backend set up on `context` for the renderer's lifetime,
 // both in the module scorewarp_offscreen, opened at the first renderer made (OffscreenModule.h).
-// Create it before the frame is drawn (the frame's text needs the font texture it uploads).
+// Create it before the frame is drawn (the frame's text needs the font texture it uploads). The
+// backend's settings are the host's own change to the context (Frames::changeSettings).
 class OffscreenRenderer {
  public:
   // Throws sim::Error when the module cannot be opened or OSMesa cannot make a context.
-  OffscreenRenderer(ImGuiContext* context, int width, int height);
+  OffscreenRenderer(Frames& frames, int width, int height);
   // Takes the backend off the context again.
   ~OffscreenRenderer();
   OffscreenRenderer(const OffscreenRenderer&) = delete;
@@ -31,6 +32,7 @@ class OffscreenRenderer {
   RgbImage render();
 
  private:
+  Frames& frames_;
   int width_;
   int height_;
   void* renderer_ = nullptr;  // the module's

@@ -60,9 +60,16 @@ std::string loggedFrame(Simulator& simulator, ImGuiContext& g) {
   ImGuiIO& io = g.IO;
   const auto hostClipboard = std::make_pair(io.SetClipboardTextFn, io.ClipboardUserData);
   std::string text;
-  io.ClipboardUserData = &text;
-  io.SetClipboardTextFn = [](void* log, const char* window) {
-    static_cast<std::string*>(log)->append(window).append("\n");
+  Frames& frames = simulator.frames();
+  frames.changeSettings([&] {
+    io.ClipboardUserData = &text;
+    io.SetClipboardTextFn = [](void* log, const char* window) {
+      static_cast<std::string*>(log)->append(window).append("\n");
+    };
+  });
+  const auto giveBack = [&] {
+    frames.changeSettings(
+        [&] { std::tie(io.SetClipboardTextFn, io.ClipboardUserData) = hostClipboard; });
   };
   Listing logging(&text);
   try {
@@ -70,10 +77,10 @@ std::string loggedFrame(Simulator& simulator, ImGuiContext& g) {
     if (simulator.pendingUiActions() > 0) simulator.drawView(logging);
     simulator.drawView(logging);
   } catch (...) {
-    std::tie(io.SetClipboardTextFn, io.ClipboardUserData) = hostClipboard;
+    giveBack();
     throw;
   }
-  std::tie(io.SetClipboardTextFn, io.ClipboardUserData) = hostClipboard;
+  giveBack();
   // Dear ImGui ends logged lines with "\r\n" on Windows; the list is the same on every platform.
   std::erase(text, '\r');
   return text;

@@ -28,7 +28,7 @@ class BuiltView : public View {
     // A file that cannot be written refuses the screenshot before any frame; one that can is
     // only touched once the picture is whole.
     checkScreenshotFile(path);
-    OffscreenRenderer renderer(simulator_.frames().context(), HostView::kWidth, HostView::kHeight);
+    OffscreenRenderer renderer(simulator_.frames(), HostView::kWidth, HostView::kHeight);
     host_.drawFrame();
     writePng(path, renderer.render());
   }

@@ -241,6 +241,43 @@ TEST_F(HostProcessTest, AFileOpenedWithStandardOutputClosedDoesNotReceiveTheCons
   EXPECT_EQ(written.str(), "") << "the console was written into the plug-in's file";
 }
 
+// A plug-in that takes descriptors 1 and 2 for itself (a log of its own, the null device, none at
+// all), at load or in a command, takes neither the console nor the host's messages: both still
+// reach the streams the run started with, and the plug-in's own prints go where it sent them.
+TEST_F(HostProcessTest, APlugInThatTakesTheStandardStreamsLeavesTheConsoleWhereItWas) {
+  const fs::path log = folder_ / "plugin.log";
+  const struct {
+    const char* fault;
+    const char* logged;  // what the plug-in's log then holds
+  } cases[] = {
+      {"freopen@onLoad", "the plug-in's own log\n"},
+      {"freopen@command", "the plug-in's own log\n"},
+      {"dup2out@onLoad", ""},
+      {"dup2out@command", ""},
+      {"closeout@onLoad", ""},
+      {"closeout@command", ""},
+      {"closeout@callback", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    std::ofstream(log).close();
+    Child child({{"-c", "hostile", "-c", "hostile_var 1", "-c", "echo console", "-c", "hostile_log",
+                  "-c", "no_such_command"},
+                 Stream::Pipe,
+                 Stream::Pipe,
+                 Stream::Pipe,
+                 {{"HOSTILE", c.fault}, {"HOSTILE_FILE", log.string()}}});
+    EXPECT_EQ(child.status(), 1) << child.err;
+    EXPECT_EQ(child.out, "sim: console\nhostile\n");  // the console's echo, the plug-in's log
+    EXPECT_NE(child.err.find("unknown command or variable \"no_such_command\""), std::string::npos)
+        << child.err;
+    std::ifstream file(log);
+    std::stringstream written;
+    written << file.rdbuf();
+    EXPECT_EQ(written.str(), c.logged);
+  }
+}
+
 // A program that drives the host line by line waits for each answer before it sends the next
 // line: the host must have written it by the time it waits for more input, wherever the lines
 // come from. A failed line's error comes out on standard error as well.

@@ -294,4 +294,21 @@ TEST_F(PromptTerminalTest, KeepsThePromptOutOfARedirectedStandardOutput) {
       << "the prompt, the typed input or escape codes reached standard output";
 }
 
+// A plug-in that reopens C's stdout on the null device when it loads, or closes descriptors 1
+// and 2 in a command, takes neither the prompt nor the console from the terminal.
+TEST_F(PromptTerminalTest, APlugInThatTakesTheStandardStreamsLeavesThePromptOnTheTerminal) {
+  for (const char* faults : {"freopen@onLoad", "closeout@command"}) {
+    SCOPED_TRACE(faults);
+    Session session(stateHome_, {}, faults);
+    ASSERT_TRUE(session.waitFor(kPrompt)) << session.shown();
+    session.type("hostile\r");
+    ASSERT_TRUE(session.waitFor(kPrompt)) << session.shown();
+    session.type("echo still here\r");
+    EXPECT_TRUE(session.waitFor("sim: still here")) << session.shown();
+    EXPECT_TRUE(session.waitFor(kPrompt)) << session.shown();
+    session.type("quit\r");
+    EXPECT_EQ(session.exitStatus(), 0) << session.shown();
+  }
+}
+
 }  // namespace

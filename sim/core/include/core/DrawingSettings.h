@@ -25,6 +25,12 @@ class DrawingSettings {
   // instead)". Empty when none differs.
   std::string restore() const;
 
+  // Takes the current context's values of the fields a platform writes between frames as these
+  // settings' own: the display's size and scale and the time step (the host writes its own
+  // before each frame), and with `input` the mouse and the keys (a live window's). For the
+  // settings the host keeps from one frame to the next.
+  void takePlatformFields(bool input);
+
  private:
   // IO's settings and input: from ConfigFlags up to the first field Dear ImGui writes for the
   // application to read (WantCaptureMouse).

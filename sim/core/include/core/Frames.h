@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ struct ImGuiContext;
 
 namespace sim {
 
+class DrawingSettings;
 class UiDriver;
 struct PluginSlot;
 
@@ -82,6 +84,17 @@ class Frames {
   // A live window feeds the pointer: frames keep the mouse the window put into the context.
   void setLivePointer(bool live);
 
+  // Dear ImGui's style and IO settings of the host's context are the host's: what a plug-in
+  // writes there between frames (from a command or a callback, through the context it kept) is
+  // put back before the next frame and reported once on the console, "between frames, a
+  // plug-in changed Dear ImGui's style (Alpha) directly; the host put it back (...)", so that
+  // no value Dear ImGui asserts on reaches it. The fields a platform writes before each frame
+  // are its own: the display's size and scale, the time step, and a live window's mouse and
+  // keys. The host changes the settings itself only through `change`, which first puts back
+  // what a plug-in changed and then keeps what `change` wrote (a live window's backends, the
+  // clipboard ui_list reads through).
+  void changeSettings(const std::function<void()>& change);
+
  private:
   // The UI driver, made (with its context and font atlas) when first needed, so that a run that
   // draws no frame does not pay for it.
@@ -91,8 +104,16 @@ class Frames {
   std::unique_ptr<UiDriver> driver_;
   // The plug-ins' open windows, in the order they were opened.
   std::vector<const PluginWindow*> open_;
+  // Puts back and reports what changed in the settings since the last frame.
+  void restoreBetweenFrames();
+  // Keeps the settings as they are now as the host's.
+  void keepSettings();
+
   bool blocksGameInput_ = false;
   bool drawing_ = false;
+  bool live_ = false;
+  // The settings as the last frame (or the host's last change) left them; none before a frame.
+  std::unique_ptr<DrawingSettings> settled_;
 };
 
 }  // namespace sim

@@ -37,6 +37,19 @@ bool standardInputIsTerminal();
 // on, as before. Called first thing in main.
 void reserveStandardStreams();
 
+// Makes the host's own copies of descriptors 1 and 2, above 2 and closed in any program the
+// process starts (close-on-exec; on Windows, not inheritable), which the console and the host's
+// messages are written to from then on (hostOutput, hostError): a plug-in that reopens, replaces
+// or closes its standard output or error takes neither with it. Called first thing in main,
+// after reserveStandardStreams, so that a stream closed at start stays one that fails.
+void keepStandardStreams();
+
+// The descriptor the host writes its console to (hostOutput) and its messages and crash
+// reports to (hostError): the copies keepStandardStreams made, or 1 and 2 before it or where
+// no copy could be made. Safe in a signal handler.
+int hostOutput();
+int hostError();
+
 // A write to a pipe nobody reads fails (EPIPE) instead of ending the process with SIGPIPE, so
 // that the run can report it with its own status. Programs the plug-in starts get the default
 // back: the signal is caught by a handler that does nothing, not ignored.
