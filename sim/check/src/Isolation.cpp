@@ -9,6 +9,7 @@
 #include "core/CrashReport.h"
 #include "core/Error.h"
 #include "core/HostProcess.h"
+#include "core/Platform.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -163,7 +164,10 @@ void installChildHandlers() {
   childNote = note;
   setExitReport(reportChildExit);
   installChildHandlers();
+  // Nothing the child writes reaches the report on standard output: neither descriptor 1 nor
+  // the host's own copy of it, which the check's process does not need.
   dup2(STDERR_FILENO, STDOUT_FILENO);
+  if (hostOutput() != STDOUT_FILENO) dup2(hostError(), hostOutput());
   const Outcome outcome = body();
   _exit(writeAll(resultFd, frameOf(tag, outcome)) ? 0 : 3);
 }

@@ -10,12 +10,27 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <pthread.h>
 #include <unistd.h>
+#endif
+#if defined(__GLIBC__)
+#include <stdio_ext.h>
 #endif
 
 namespace sim {
 
 namespace {
+
+DescriptorOutputBuffer* outputBuffer = nullptr;
+DescriptorOutputBuffer* errorBuffer = nullptr;
+
+#if !defined(_WIN32)
+// In a child forked from the host: what the console had buffered is the host's alone.
+extern "C" void scorewarpDiscardHostStreams() {
+  if (outputBuffer != nullptr) outputBuffer->discard();
+  if (errorBuffer != nullptr) errorBuffer->discard();
+}
+#endif
 
 bool isTerminal(int fd) {
 #if defined(_WIN32)
@@ -53,7 +68,17 @@ bool DescriptorOutputBuffer::drain() {
   return writeAll(buffer_, size);
 }
 
+void DescriptorOutputBuffer::keepOrder() {
+#if defined(__GLIBC__)
+  if (before_ != nullptr && __fpending(before_) > 0) {
+    drain();
+    std::fflush(before_);
+  }
+#endif
+}
+
 DescriptorOutputBuffer::int_type DescriptorOutputBuffer::overflow(int_type c) {
+  keepOrder();
   if (!drain()) return traits_type::eof();
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   *pptr() = traits_type::to_char_type(c);
@@ -65,6 +90,7 @@ DescriptorOutputBuffer::int_type DescriptorOutputBuffer::overflow(int_type c) {
 }
 
 std::streamsize DescriptorOutputBuffer::xsputn(const char* s, std::streamsize n) {
+  keepOrder();
   const auto size = static_cast<std::size_t>(n);
   const auto room = static_cast<std::size_t>(epptr() - pptr());
   const bool lineEnd = mode_ == Mode::Lines && std::memchr(s, '\n', size) != nullptr;
@@ -92,9 +118,12 @@ void writeToHostStreams() {
   // process ends.
   // What the plug-in printed through C's stdout before a flush of the console, to wherever it
   // goes, is not held back behind it.
-  static auto* const outputBuffer = new DescriptorOutputBuffer(output, outputMode, stdout);
-  static auto* const errorBuffer =
-      new DescriptorOutputBuffer(hostError(), DescriptorOutputBuffer::Mode::Lines);
+  if (outputBuffer != nullptr) return;
+  outputBuffer = new DescriptorOutputBuffer(output, outputMode, stdout);
+  errorBuffer = new DescriptorOutputBuffer(hostError(), DescriptorOutputBuffer::Mode::Lines);
+#if !defined(_WIN32)
+  pthread_atfork(nullptr, nullptr, scorewarpDiscardHostStreams);
+#endif
   std::cout.rdbuf(outputBuffer);
   std::cerr.rdbuf(errorBuffer);
 }

@@ -20,6 +20,10 @@ class DescriptorOutputBuffer : public std::streambuf {
   DescriptorOutputBuffer(const DescriptorOutputBuffer&) = delete;
   DescriptorOutputBuffer& operator=(const DescriptorOutputBuffer&) = delete;
 
+  // Forgets what is buffered, unwritten: in a process forked from the host, whose console it is
+  // not. Touches nothing but the buffer's pointers.
+  void discard() { setp(buffer_, buffer_ + sizeof buffer_); }
+
  protected:
   int_type overflow(int_type c) override;
   std::streamsize xsputn(const char* s, std::streamsize n) override;
@@ -28,6 +32,11 @@ class DescriptorOutputBuffer : public std::streambuf {
  private:
   // Writes out what is buffered; false when a write failed.
   bool drain();
+  // Where `before` holds text (the plug-in printed through C's stdout since this buffer last
+  // wrote), writes out this buffer, then it: their lines stay in the order they were printed.
+  // Costs no system call when the plug-in printed nothing (glibc; elsewhere `before` is only
+  // flushed with this buffer).
+  void keepOrder();
   // Writes `size` bytes past the buffer; false when a write failed.
   bool writeAll(const char* data, std::size_t size);
 
@@ -40,7 +49,8 @@ class DescriptorOutputBuffer : public std::streambuf {
 // From this call on, std::cout writes to hostOutput() and std::cerr to hostError() (Platform.h)
 // through buffers that live as long as the process, so that the console's last block is still
 // written when the program's end flushes std::cout. Standard output is written in blocks, or
-// line by line when it is a terminal. Called once, in main, after keepStandardStreams.
+// line by line when it is a terminal. A process forked from the host starts with both buffers
+// empty: what they held is the host's to write. Called once, in main, after keepStandardStreams.
 void writeToHostStreams();
 
 }  // namespace sim

@@ -28,7 +28,7 @@ namespace {
 // another thread reads it.
 pid_t hostPid = 0;
 
-// In a forked child: what the host's console had buffered is the host's to write, and the
+// In a forked child: what the C library had buffered for the host is the host's to write, and the
 // child's own writes start from nothing. A vfork child shares the host's memory and does not
 // run this, which leaves the buffers as they are for the host.
 extern "C" void dropBufferedOutput() {
