@@ -84,7 +84,9 @@ const std::filesystem::path& startFolder() {
 
 std::string fromStartFolder(const std::string& path) {
   const std::filesystem::path given(std::u8string(path.begin(), path.end()));
-  if (path.empty() || given.is_absolute() || startFolder().empty()) return path;
+  // A path from a root stays as given: on Windows "/tmp/x" (the current drive's root) too, so
+  // that messages name it as the user did.
+  if (path.empty() || given.has_root_directory() || startFolder().empty()) return path;
   const std::u8string joined = (startFolder() / given).u8string();
   return std::string(joined.begin(), joined.end());
 }

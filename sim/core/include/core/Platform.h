@@ -20,8 +20,8 @@ std::string shippedFile(const std::string& fileName);
 // means what it meant where the run started.
 const std::filesystem::path& startFolder();
 
-// The UTF-8 path `path` as the user meant it: unchanged when absolute or empty, else joined to
-// startFolder(). Applied where a path is taken in (options, console command arguments).
+// The UTF-8 path `path` as the user meant it: unchanged when empty or from a root (absolute, or on
+// Windows from the current drive's root), else joined to startFolder(). Applied where a path is taken in (options, console command arguments).
 std::string fromStartFolder(const std::string& path);
 
 // True when standard input is a terminal (the command line then starts the interactive prompt).
