@@ -304,8 +304,9 @@ __attribute__((visibility("default"))) int sigprocmask(int how, const sigset_t* 
   return real(how, allowedMask("sigprocmask", how, set, allowed), old);
 }
 
-__attribute__((visibility("default"))) int pthread_attr_setsigmask_np(
-    pthread_attr_t* attributes, const sigset_t* set) noexcept {
+// Declared by the C library without noexcept, unlike the other hooks' functions.
+__attribute__((visibility("default"))) int pthread_attr_setsigmask_np(pthread_attr_t* attributes,
+                                                                      const sigset_t* set) {
   static const auto real =
       next<int (*)(pthread_attr_t*, const sigset_t*)>("pthread_attr_setsigmask_np");
   if (!FROM_PLUGIN()) return real(attributes, set);
