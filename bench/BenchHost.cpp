@@ -14,21 +14,15 @@ void CountingBackend::aroundCall(const Call& call) {
 
 // The view attached as the command line attaches it: its console pane reads what the console
 // prints.
-BenchHost::BenchHost() : simulator_(discard_, discard_, {}), backend_(simulator_.backend()) {
-  sim::attachView(simulator_);
-}
+BenchHost::BenchHost() : simulator_(discard_, discard_, {}) { sim::attachView(simulator_); }
 
 BenchHost::~BenchHost() {
-  if (library_) unload();
+  if (slot_ != nullptr) unload();
 }
 
 void BenchHost::load(const std::string& path) {
-  library_ = sim::LoadedPlugin::open(path);
-  front_ = std::make_shared<sim::PluginBackend>(simulator_.backend());
-  simulator_.backend().setOwner(1, front_.get());
-  console_ = std::make_shared<CVarManagerWrapper>(*front_);
-  game_ = std::make_shared<GameWrapper>(*front_);
-  library_->start(console_, game_);
+  slot_ = &simulator_.load(path);
+  backend_.setTarget(&slot_->backend);
 }
 
 const sim::Console::CommandHandler& BenchHost::command(const std::string& name) {
@@ -37,11 +31,11 @@ const sim::Console::CommandHandler& BenchHost::command(const std::string& name) 
   return found->handler;
 }
 
-pluginsdk::Backend& BenchHost::backend() { return *front_; }
+pluginsdk::Backend& BenchHost::backend() { return *slot_->front; }
 
 void BenchHost::countHostAnswers(bool on) {
-  if (front_)
-    front_->retarget(on ? static_cast<pluginsdk::Backend&>(backend_) : simulator_.backend());
+  if (slot_ == nullptr) return;
+  slot_->front->retarget(on ? static_cast<pluginsdk::Backend&>(backend_) : slot_->backend);
 }
 
 void BenchHost::enable() {
@@ -49,15 +43,8 @@ void BenchHost::enable() {
 }
 
 void BenchHost::unload() {
-  library_->stop();
-  simulator_.console().removeCommands(1);
-  simulator_.console().removeChangeCallbacks(1);
-  library_.reset();
-  console_.reset();
-  game_.reset();
-  front_->detach(simulator_.backend().takeReferences());
-  front_.reset();
-  simulator_.backend().setOwner(sim::kHostOwner, nullptr);
+  backend_.setTarget(nullptr);
+  simulator_.unload(*std::exchange(slot_, nullptr));
 }
 
 }  // namespace bench

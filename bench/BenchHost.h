@@ -1,15 +1,13 @@
 #pragma once
 
-#include <map>
-#include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "Allocations.h"
-#include "core/Loader.h"
 #include "core/PluginBackend.h"
+#include "core/PluginSlot.h"
 #include "core/Simulator.h"
 #include "core/UiDriver.h"
 #include "pluginsdk/ForwardingBackend.h"
@@ -28,16 +26,18 @@ class DiscardBuffer : public std::streambuf {
 // costs a layer the simulated host does not have.
 class CountingBackend : public pluginsdk::ForwardingBackend {
  public:
-  explicit CountingBackend(pluginsdk::Backend& inner) : ForwardingBackend(&inner, true) {}
+  CountingBackend() : ForwardingBackend(nullptr, true) {}
+  // The backend it forwards to: the loaded plug-in's slot's, set at each load.
+  using ForwardingBackend::setTarget;
 
  private:
   void aroundCall(const Call& call) override;
 };
 
 // The simulated host with the plug-in loaded and enabled, its console output discarded, and a
-// headless UI context of its own for the frame benchmarks. The plug-in talks to the host through
-// the load's PluginBackend, in front of a CountingBackend, and is loaded with the host's own
-// loader.
+// headless UI context of its own for the frame benchmarks. The plug-in is loaded and unloaded by
+// the simulator itself (Simulator::load and unload), so that what is measured is the sequence the
+// host runs: its handles point at the load's PluginBackend, in front of the slot's backend.
 class BenchHost {
  public:
   BenchHost();
@@ -45,7 +45,7 @@ class BenchHost {
   BenchHost(const BenchHost&) = delete;
   BenchHost& operator=(const BenchHost&) = delete;
 
-  // Opens the library and calls onLoad, as the host loads a plug-in; unload() undoes it
+  // Loads the plug-in as `plugin load` does; unload() unloads it as `plugin unload` does
   // (onUnload, the plug-in's commands and callbacks removed, the instance released, dlclose).
   void load(const std::string& path);
   // Sets plugin_enabled to 1 through the console, as a user would.
@@ -67,8 +67,8 @@ class BenchHost {
   // on a type the compiler can see and bind its calls to.
   pluginsdk::Backend& backend();
   sim::UiDriver& ui() { return ui_; }
-  PluginSettingsWindow& settings() { return *library_->settings(); }
-  PluginWindow& window() { return *library_->window(); }
+  PluginSettingsWindow& settings() { return *slot_->library->settings(); }
+  PluginWindow& window() { return *slot_->library->window(); }
   std::uintptr_t uiContext() const { return reinterpret_cast<std::uintptr_t>(ui_.context()); }
 
  private:
@@ -77,10 +77,8 @@ class BenchHost {
   sim::Simulator simulator_;
   CountingBackend backend_;
   sim::UiDriver ui_;
-  std::unique_ptr<sim::LoadedPlugin> library_;
-  std::shared_ptr<sim::PluginBackend> front_;
-  std::shared_ptr<CVarManagerWrapper> console_;
-  std::shared_ptr<GameWrapper> game_;
+  // The simulator's slot of the loaded plug-in; null while none is loaded.
+  sim::PluginSlot* slot_ = nullptr;
 };
 
 }  // namespace bench

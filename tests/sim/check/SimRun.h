@@ -1,5 +1,5 @@
 // scorewarp-sim run as a user runs it, in a process of its own: its status, both its outputs,
-// and the processes its runs leave behind. POSIX: the runs are started with fork and exec,
+// and the processes its runs leave behind. POSIX: the runs are started by ChildProcess.h,
 // leftovers found in /proc. For the tests that run --check against the hostile plug-in.
 #pragma once
 
@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "ChildProcess.h"
 
 namespace sim_run {
 
@@ -34,7 +34,9 @@ struct SimRun {
 
 // What marks the processes of this test's runs, in their environment: inherited by anything
 // they start.
-inline std::string runMark() { return "SCOREWARP_CHECK_TEST_RUN=" + std::to_string(getpid()); }
+inline constexpr const char* kRunMarkVariable = "SCOREWARP_CHECK_TEST_RUN";
+inline std::string runMarkValue() { return std::to_string(getpid()); }
+inline std::string runMark() { return kRunMarkVariable + ("=" + runMarkValue()); }
 
 // Reads both pipes until both are closed or `deadline` passes; false when it passed.
 inline bool readBoth(int outFd, int errFd, SimRun& run,
@@ -64,40 +66,28 @@ inline bool readBoth(int outFd, int errFd, SimRun& run,
 // each check has its own limit of seconds) is killed.
 inline SimRun runSim(const std::vector<std::string>& args, const std::string& hostile,
                      const std::function<void(pid_t)>& meanwhile = {}) {
-  std::vector<std::string> env = {"HOSTILE=" + hostile, runMark()};
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (!std::string_view(*variable).starts_with("HOSTILE=")) env.emplace_back(*variable);
-  }
   std::vector<std::string> words = {SCOREWARP_SIM};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (std::string& word : words) argv.push_back(word.data());
-  for (std::string& variable : env) envp.push_back(variable.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
-    execve(SCOREWARP_SIM, argv.data(), envp.data());
-    _exit(127);
-  }
+  const pid_t child =
+      testsupport::startChild({words,
+                               {{"HOSTILE", hostile}, {kRunMarkVariable, runMarkValue()}},
+                               testsupport::kInheritedStream,
+                               out[1],
+                               err[1]});
   close(out[1]);
   close(err[1]);
   if (meanwhile) meanwhile(child);
   SimRun run;
   const bool ended =
       readBoth(out[0], err[0], run, std::chrono::steady_clock::now() + std::chrono::minutes(1));
-  if (!ended) kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
+  const testsupport::ChildEnd end =
+      ended ? testsupport::waitChild(child) : testsupport::killChild(child);
   close(out[0]);
   close(err[0]);
-  if (ended && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  if (ended && WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  if (ended && end.exited) run.status = end.status;
+  if (ended) run.signal = end.signal;
   return run;
 }
 

@@ -18,6 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "AnswersBeforeWaiting.h"
+#include "ChildProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,24 +55,12 @@ class Child {
     if (setup.in == Stream::Fifo) words.insert(words.end(), {"-f", setup.fifo.string()});
     words.push_back(HOSTILE_PLUGIN);
     if (setup.out == Stream::NoReader) close(output[0]);
-    pid_t child = fork();
-    if (child == 0) {
-      std::signal(SIGPIPE, SIG_DFL);  // as a shell starts it, not as this test ignores it
-      for (const auto& [name, value] : setup.env) setenv(name.c_str(), value.c_str(), 1);
-      dup2(input[0], STDIN_FILENO);
-      dup2(output[1], STDOUT_FILENO);
-      dup2(error[1], STDERR_FILENO);
-      if (setup.in == Stream::Closed) close(STDIN_FILENO);
-      if (setup.out == Stream::Closed) close(STDOUT_FILENO);
-      if (setup.err == Stream::Closed) close(STDERR_FILENO);
-      for (int fd = 3; fd < 64; ++fd) close(fd);
-      std::vector<char*> argv;
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    child_ = child;
+    // A stream closed at start is given none of the pipes.
+    auto given = [](Stream stream, int end) {
+      return stream == Stream::Closed ? testsupport::kClosedStream : end;
+    };
+    child_ = testsupport::startChild({words, setup.env, given(setup.in, input[0]),
+                                      given(setup.out, output[1]), given(setup.err, error[1])});
     close(input[0]);
     close(output[1]);
     close(error[1]);
@@ -83,10 +74,7 @@ class Child {
   }
 
   ~Child() {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
+    if (child_ > 0) testsupport::killChild(child_);
     for (int fd : {in_, out_, err_}) {
       if (fd >= 0) close(fd);
     }
@@ -114,10 +102,9 @@ class Child {
     }
     while (readSome(err_, err, -1)) {
     }
-    int status = 0;
-    waitpid(child_, &status, 0);
+    const int status = testsupport::waitChild(child_).shellStatus();
     child_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status;
   }
 
   std::string out;
@@ -296,18 +283,7 @@ TEST_F(HostProcessTest, TheAnswerToEachLineArrivesBeforeTheHostWaitsForTheNext) 
   for (const auto& source : sources) {
     SCOPED_TRACE(source.what);
     Child child({source.args, source.input, Stream::Pipe, Stream::Pipe, {}, fifo});
-    ASSERT_TRUE(child.write("echo hi\n"));
-    ASSERT_TRUE(child.waitForOutput("sim: hi\n")) << "no answer while the host waits:\n"
-                                                  << child.out;
-    // Lines ending in half a line: the host waits in the middle of it, the answers to the
-    // whole lines before it already out.
-    ASSERT_TRUE(child.write("no_such_command\necho two\necho thr"));
-    ASSERT_TRUE(child.waitForError("no_such_command")) << child.err;
-    ASSERT_TRUE(child.waitForOutput("sim: two\n")) << child.out;
-    ASSERT_TRUE(child.write("ee\n"));
-    ASSERT_TRUE(child.waitForOutput("sim: three\n")) << child.out;
-    child.endInput();
-    EXPECT_EQ(child.status(), 1) << child.err;
+    answers::expectEachAnswerBeforeTheHostWaits(child, "\n");
   }
 }
 

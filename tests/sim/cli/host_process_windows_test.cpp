@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "AnswersBeforeWaiting.h"
 namespace {
 
 // scorewarp-sim with the hostile plug-in and `args`, its three standard streams pipes to this
@@ -139,17 +140,7 @@ TEST(HostProcessTest, TheAnswerToEachLineArrivesBeforeTheHostWaitsForTheNext) {
   for (const auto& source : sources) {
     SCOPED_TRACE(source.what);
     Child child(source.args);
-    ASSERT_TRUE(child.write("echo hi\n"));
-    ASSERT_TRUE(child.waitForOutput("sim: hi\n")) << "no answer while the host waits:\n"
-                                                  << child.out;
-    // Lines ending in half a line: the host waits in the middle of it, the answers to the
-    // whole lines before it already out.
-    ASSERT_TRUE(child.write("no_such_command\r\necho two\r\necho thr"));
-    ASSERT_TRUE(child.waitForError("no_such_command")) << child.err;
-    ASSERT_TRUE(child.waitForOutput("sim: two\n")) << child.out;
-    ASSERT_TRUE(child.write("ee\r\n"));
-    ASSERT_TRUE(child.waitForOutput("sim: three\n")) << child.out;
-    EXPECT_EQ(child.status(), 1u) << child.err;
+    answers::expectEachAnswerBeforeTheHostWaits(child, "\r\n");
   }
 }
 

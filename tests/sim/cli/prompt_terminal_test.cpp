@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "ChildProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,38 +43,29 @@ class Session {
       return;
     }
     const std::string terminal = ptsname(master_);
-    pid_t child = fork();
-    if (child == 0) {
-      setsid();  // the new session's first terminal becomes its controlling terminal
-      int slave = open(terminal.c_str(), O_RDWR);
-      ioctl(slave, TIOCSCTTY, 0);
-      dup2(slave, STDIN_FILENO);
-      dup2(slave, STDERR_FILENO);
-      if (stdoutFile.empty()) {
-        dup2(slave, STDOUT_FILENO);
-      } else {
-        dup2(open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-      }
-      close(master_);
-      setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
-      setenv("HOME", stateHome.c_str(), 1);
-      setenv("TERM", "xterm", 1);
-      setenv("INPUTRC", "/dev/null", 1);  // the user's key bindings are not the test's
-      if (hostileFaults != nullptr) {
-        setenv("HOSTILE", hostileFaults, 1);
-        execl(SCOREWARP_SIM, SCOREWARP_SIM, HOSTILE_PLUGIN, static_cast<char*>(nullptr));
-      }
-      execl(SCOREWARP_SIM, SCOREWARP_SIM, static_cast<char*>(nullptr));
-      _exit(127);
+    testsupport::ChildLaunch launch{{SCOREWARP_SIM},
+                                    {{"XDG_STATE_HOME", stateHome.string()},
+                                     {"HOME", stateHome.string()},
+                                     {"TERM", "xterm"},
+                                     // the user's key bindings are not the test's
+                                     {"INPUTRC", "/dev/null"}},
+                                    testsupport::kTerminalStream,
+                                    testsupport::kTerminalStream,
+                                    testsupport::kTerminalStream,
+                                    terminal};
+    if (!stdoutFile.empty()) {
+      launch.out = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
-    child_ = child;
+    if (hostileFaults != nullptr) {
+      launch.env.emplace_back("HOSTILE", hostileFaults);
+      launch.argv.push_back(HOSTILE_PLUGIN);
+    }
+    child_ = testsupport::startChild(launch);
+    if (launch.out >= 0) close(launch.out);
   }
 
   ~Session() {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
+    if (child_ > 0) testsupport::killChild(child_);
     if (master_ >= 0) close(master_);
   }
 
@@ -104,10 +97,9 @@ class Session {
 
   // Waits for the program to end; its exit status, or -1 when a signal ended it.
   int exitStatus() {
-    int status = 0;
-    waitpid(child_, &status, 0);
+    const testsupport::ChildEnd end = testsupport::waitChild(child_);
     child_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return end.exited ? end.status : -1;
   }
 
   const std::string& shown() const { return shown_; }

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "ChildProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,26 +43,21 @@ SimRun runSim(const std::string& hostile, const std::vector<std::string>& lines)
   std::vector<std::string> words = {SCOREWARP_SIM};
   for (const std::string& line : lines) words.insert(words.end(), {"-c", line});
   words.push_back(HOSTILE_PLUGIN);
-  const pid_t child = fork();
-  if (child == 0) {
-    setenv("HOSTILE", hostile.c_str(), 1);
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(127);
-    }
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
+  const int in = open("/dev/null", O_RDONLY);
+  const int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   SimRun run;
-  run.exited = WIFEXITED(status);
-  run.status = run.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+  if (in >= 0 && out >= 0 && err >= 0) {
+    const testsupport::ChildEnd end = testsupport::waitChild(
+        testsupport::startChild({words, {{"HOSTILE", hostile}}, in, out, err}));
+    run.exited = end.exited;
+    run.status = end.exited ? end.status : end.signal;
+  } else {
+    ADD_FAILURE() << "cannot open the run's streams in " << dir;
+  }
+  for (int fd : {in, out, err}) {
+    if (fd >= 0) close(fd);
+  }
   run.out = contents(dir / "out");
   run.err = contents(dir / "err");
   fs::remove_all(dir);

@@ -106,7 +106,7 @@ class Simulator {
   Console& console() { return console_; }
   Game& game() { return game_; }
   // The backend that answers the first plug-in loaded; with none loaded, the host's own, which
-  // no plug-in calls (the benchmarks drive a plug-in of their own through it).
+  // no plug-in calls.
   HostBackend& backend() { return slots_.empty() ? idle_ : slots_.front()->backend; }
   Frames& frames() { return frames_; }
   // Keeps `attachment` until the simulator ends; returns it.
