@@ -8,8 +8,10 @@
 
 #include "core/CrashReport.h"
 #include "core/Error.h"
+#include "core/FatalSignals.h"
 #include "core/HostProcess.h"
 #include "core/Platform.h"
+#include "core/SignalUse.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -134,21 +136,12 @@ extern "C" void onChildCrash(int signal) {
   raise(signal);  // delivered on return; a fault comes again and meets the default
 }
 
-// A crash may be a stack overflow: the child's handlers run on a stack of their own.
-alignas(16) char childSignalStack[64 * 1024];
-
 void installChildHandlers() {
-  stack_t stack{};
-  stack.ss_sp = childSignalStack;
-  stack.ss_size = sizeof childSignalStack;
-  sigaltstack(&stack, nullptr);
+  // A crash may be a stack overflow: the child's handlers run on a stack of their own.
+  keepSignalStack();
+  catchCrashSignals(onChildCrash, 0);
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_ONSTACK;
-  action.sa_handler = onChildCrash;
-  for (int fatal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGABRT}) {
-    sigaction(fatal, &action, nullptr);
-  }
   action.sa_flags = SA_ONSTACK | SA_RESTART;
   action.sa_handler = onWhereAsked;
   sigaction(kWhereSignal, &action, nullptr);
@@ -232,13 +225,6 @@ class GroupEndsWithRun {
   struct sigaction previous_[std::size(kStopSignals)] = {};
   bool installed_[std::size(kStopSignals)] = {};
 };
-
-std::string signalName(int signal) {
-  const char* abbreviation = sigabbrev_np(signal);
-  const char* description = strsignal(signal);
-  return fmt::format("SIG{} ({})", abbreviation != nullptr ? abbreviation : std::to_string(signal),
-                     description != nullptr ? description : "unknown signal");
-}
 
 // Once the child's time is up: asks it which plug-in call it is in, and waits a little for the
 // answer (a child that cannot answer, or ends meanwhile, gives none).
@@ -330,7 +316,8 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
     return {false, fmt::format("timed out after {} ms{}", timeoutMs, inCall(*note.get()))};
   }
   if (WIFSIGNALED(status)) {
-    return {false, fmt::format("crashed{}: {}", inCall(*note.get()), signalName(WTERMSIG(status)))};
+    return {false, fmt::format("crashed{}: {}", inCall(*note.get()),
+                               describedSignal(WTERMSIG(status)).text)};
   }
   if (result.empty()) {
     return {false, fmt::format("its process ended with status {} before reporting",

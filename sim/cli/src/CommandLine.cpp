@@ -12,6 +12,7 @@
 #include "check/Checks.h"
 #include "core/ExitStatus.h"
 #include "core/Platform.h"
+#include "core/SignalUse.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
 #include "view/View.h"

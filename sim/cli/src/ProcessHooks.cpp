@@ -24,8 +24,10 @@
 #include <new>
 
 #include "core/CrashReport.h"
+#include "core/FatalSignals.h"
 #include "core/HostProcess.h"
 #include "core/PluginThreads.h"
+#include "core/Sanitizers.h"
 
 namespace {
 
@@ -52,8 +54,10 @@ void* runPluginThread(void* argument) {
   const PluginStart start = *static_cast<PluginStart*>(argument);
   delete static_cast<PluginStart*>(argument);
   sim::markPluginThread();
+#if !defined(SCOREWARP_SANITIZED)
   // A stack overflow on the thread is reported as the main thread's is.
-  const sim::ThreadSignalStack signalStack;
+  const sim::SignalStack signalStack;
+#endif
   const sim::RunningPluginThread running(start.number);
   return start.start(start.argument);
 }

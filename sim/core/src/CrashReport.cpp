@@ -3,37 +3,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "text/Escape.h"
 
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-
-#include <csignal>
-#include <cstdlib>
-#else
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#endif
-
+#include "CrashReportSystem.h"
 #include "core/HostProcess.h"
-
-// The sanitizers' own handlers report a crash better than ours: with them ours stay out.
-#if defined(__SANITIZE_ADDRESS__)
-#define SCOREWARP_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SCOREWARP_SANITIZED 1
-#endif
-#endif
+#include "core/Sanitizers.h"
 
 namespace sim {
 
@@ -89,9 +69,7 @@ std::string_view runningCall() {
 namespace {
 // A crash is the plug-in's anywhere within its calls, the host's code it reached included: a
 // handle or text it passed may be what the host tripped over.
-[[maybe_unused]] bool duringPluginCall() {
-  return pluginThread || depth.load(std::memory_order_acquire) > 0;
-}
+bool duringPluginCall() { return pluginThread || depth.load(std::memory_order_acquire) > 0; }
 }  // namespace
 
 bool inPluginCode() {
@@ -110,22 +88,6 @@ void markPluginThread() { pluginThread = true; }
 void setExitReport(ExitReport report) { exitReport = report; }
 
 namespace {
-
-// Writes `text` on the host's standard error (hostError of Platform.h: the run's, whatever the
-// plug-in did with descriptor 2) with nothing but the system call; safe in a signal handler.
-void writeError(const char* text, std::size_t size) {
-  while (size > 0) {
-#if defined(_WIN32)
-    const int written = _write(hostError(), text, static_cast<unsigned>(size));
-#else
-    const ssize_t written = write(hostError(), text, size);
-    if (written < 0 && errno == EINTR) continue;
-#endif
-    if (written <= 0) return;
-    text += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
 
 // A report line put together in place, cut short of kLineSize bytes and always NUL-ended: no
 // allocation, so that it can be written from a signal handler.
@@ -171,10 +133,8 @@ void flushOnce() {
   }
 }
 
-#if !defined(SCOREWARP_SANITIZED)
+}  // namespace
 
-// When the plug-in's code is running: writes its report, ending with `what`, and ends the
-// process with kExitCrashed. Otherwise returns, for the system's default to follow.
 void reportCrash(const char* what) {
   if (!duringPluginCall() || !isHostProcess()) return;
   flushOnce();
@@ -188,67 +148,7 @@ void reportCrash(const char* what) {
   endProcess(kExitCrashed);
 }
 
-#if defined(_WIN32)
-
-const char* exceptionName(DWORD code) {
-  switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-      return "access violation";
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-      return "illegal instruction";
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-      return "integer division by zero";
-    case EXCEPTION_STACK_OVERFLOW:
-      return "stack overflow";
-    case EXCEPTION_IN_PAGE_ERROR:
-      return "in-page error";
-    default:
-      return "unhandled exception";
-  }
-}
-
-LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception) {
-  reportCrash(exceptionName(exception->ExceptionRecord->ExceptionCode));
-  return EXCEPTION_CONTINUE_SEARCH;
-}
-
-extern "C" void onAbort(int) {
-  reportCrash("abort");
-  std::signal(SIGABRT, SIG_DFL);
-}
-
-#else
-
-struct FatalSignal {
-  int number;
-  const char* name;
-};
-constexpr FatalSignal kFatalSignals[] = {{SIGSEGV, "SIGSEGV (segmentation fault)"},
-                                         {SIGBUS, "SIGBUS (bus error)"},
-                                         {SIGILL, "SIGILL (illegal instruction)"},
-                                         {SIGFPE, "SIGFPE (arithmetic error)"},
-                                         {SIGTRAP, "SIGTRAP (trace/breakpoint trap)"},
-                                         {SIGSYS, "SIGSYS (bad system call)"},
-                                         {SIGABRT, "SIGABRT (aborted)"}};
-
-// A crash may be a stack overflow: the handler runs on a stack of its own.
-alignas(16) char signalStack[64 * 1024];
-
-extern "C" void onFatalSignal(int number) {
-  for (const FatalSignal& fatal : kFatalSignals) {
-    if (fatal.number == number) reportCrash(fatal.name);
-  }
-  // No plug-in call was running: the default takes over, at once, as it would have without
-  // this handler (a trap or a raised signal is not retried as a fault is).
-  std::signal(number, SIG_DFL);
-  raise(number);
-}
-
-// The crash handler's stack on a thread the plug-in started, made and dropped with the thread.
-constexpr std::size_t kThreadSignalStackSize = 64 * 1024;
-
-#endif
-#endif
+namespace {
 
 // The fallback where the C library's process ends cannot be taken over (Windows): the exit
 // handlers run, without the status.
@@ -265,16 +165,6 @@ extern "C" void onQuickExit() {
 
 }  // namespace
 
-void endProcess(int status) {
-#if defined(_WIN32)
-  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
-  std::abort();  // not reached
-#else
-  // The system call itself: _exit may be the host's own hook, which would report again.
-  for (;;) syscall(SYS_exit_group, status);
-#endif
-}
-
 void reportPluginExit(const char* how) {
   flushOnce();
   ReportLine message;
@@ -286,30 +176,6 @@ void reportPluginExit(const char* how) {
   line.add("\n");
   writeError(line.text, line.size);
   endProcess(kExitCrashed);
-}
-
-ThreadSignalStack::ThreadSignalStack() {
-#if !defined(SCOREWARP_SANITIZED) && !defined(_WIN32)
-  memory_ = std::malloc(kThreadSignalStackSize);
-  if (memory_ == nullptr) return;
-  stack_t stack{};
-  stack.ss_sp = memory_;
-  stack.ss_size = kThreadSignalStackSize;
-  if (sigaltstack(&stack, nullptr) != 0) {
-    std::free(memory_);
-    memory_ = nullptr;
-  }
-#endif
-}
-
-ThreadSignalStack::~ThreadSignalStack() {
-#if !defined(SCOREWARP_SANITIZED) && !defined(_WIN32)
-  if (memory_ == nullptr) return;
-  stack_t none{};
-  none.ss_flags = SS_DISABLE;
-  sigaltstack(&none, nullptr);
-  std::free(memory_);
-#endif
 }
 
 void warnPluginCalled(std::string_view what, std::string_view consequence) {
@@ -331,21 +197,7 @@ void installCrashHandlers() {
   std::at_quick_exit(onQuickExit);
 #endif
 #if !defined(SCOREWARP_SANITIZED)
-#if defined(_WIN32)
-  SetUnhandledExceptionFilter(onUnhandledException);
-  std::signal(SIGABRT, onAbort);
-#else
-  stack_t stack{};
-  stack.ss_sp = signalStack;
-  stack.ss_size = sizeof signalStack;
-  sigaltstack(&stack, nullptr);
-  struct sigaction action {};
-  action.sa_handler = onFatalSignal;
-  sigemptyset(&action.sa_mask);
-  // SA_NODEFER: a fault in the crash flush re-enters the handler, which then reports at once.
-  action.sa_flags = SA_ONSTACK | SA_NODEFER;
-  for (const FatalSignal& fatal : kFatalSignals) sigaction(fatal.number, &action, nullptr);
-#endif
+  installPlatformCrashHandlers();
 #endif
 }
 

@@ -17,6 +17,7 @@
 #include "core/PluginCall.h"
 #include "core/PluginSlot.h"
 #include "core/PluginThreads.h"
+#include "core/SignalUse.h"
 #include "core/UiDriver.h"
 
 namespace sim {

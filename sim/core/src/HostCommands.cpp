@@ -13,6 +13,7 @@
 #include "core/Keys.h"
 #include "core/LineParser.h"
 #include "core/Platform.h"
+#include "core/SignalUse.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
 #include "text/FloatText.h"

@@ -1,84 +1,23 @@
 #include "core/SignalUse.h"
 
 #include <csignal>
+#include <cstring>
+#include <string_view>
+
+#include "SignalTable.h"
 
 namespace sim {
 
-#if defined(_WIN32)
-
-SignalUse signalUse(int signal) {
-  return signal == SIGSEGV || signal == SIGILL || signal == SIGFPE || signal == SIGABRT
-             ? SignalUse::Crash
-             : SignalUse::Other;
-}
-
-std::vector<int> runEndingSignals() { return {}; }
-
-std::string signalShortName(int signal) {
-  switch (signal) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGSEGV:
-      return "SIGSEGV";
-    case SIGILL:
-      return "SIGILL";
-    case SIGFPE:
-      return "SIGFPE";
-    case SIGABRT:
-      return "SIGABRT";
-    default:
-      return "";
-  }
-}
-
-#else
-
 namespace {
 
-struct Named {
-  int number;
-  const char* name;
-  SignalUse use;
-};
+const NamedSignal* named(int signal) {
+  for (const NamedSignal& entry : signalTable()) {
+    if (entry.number == signal) return &entry;
+  }
+  return nullptr;
+}
 
-// Every signal Linux and the other POSIX systems define that a handler can have, with what
-// the host does with it. Those of one system only are there when its headers name them.
-constexpr Named kSignals[] = {
-    {SIGSEGV, "SIGSEGV", SignalUse::Crash},       {SIGBUS, "SIGBUS", SignalUse::Crash},
-    {SIGILL, "SIGILL", SignalUse::Crash},         {SIGFPE, "SIGFPE", SignalUse::Crash},
-    {SIGTRAP, "SIGTRAP", SignalUse::Crash},       {SIGSYS, "SIGSYS", SignalUse::Crash},
-    {SIGABRT, "SIGABRT", SignalUse::Crash},       {SIGINT, "SIGINT", SignalUse::Stop},
-    {SIGTERM, "SIGTERM", SignalUse::Stop},        {SIGHUP, "SIGHUP", SignalUse::Stop},
-    {SIGPIPE, "SIGPIPE", SignalUse::BrokenPipe},  {SIGALRM, "SIGALRM", SignalUse::EndsRun},
-    {SIGUSR1, "SIGUSR1", SignalUse::EndsRun},     {SIGUSR2, "SIGUSR2", SignalUse::EndsRun},
-    {SIGQUIT, "SIGQUIT", SignalUse::EndsRun},     {SIGVTALRM, "SIGVTALRM", SignalUse::EndsRun},
-    {SIGPROF, "SIGPROF", SignalUse::EndsRun},     {SIGXCPU, "SIGXCPU", SignalUse::EndsRun},
-    {SIGXFSZ, "SIGXFSZ", SignalUse::EndsRun},
-#if defined(SIGIO)
-    {SIGIO, "SIGIO", SignalUse::EndsRun},
-#endif
-#if defined(SIGSTKFLT)
-    {SIGSTKFLT, "SIGSTKFLT", SignalUse::EndsRun},
-#endif
-#if defined(SIGPWR)
-    {SIGPWR, "SIGPWR", SignalUse::EndsRun},
-#endif
-#if defined(SIGEMT)
-    {SIGEMT, "SIGEMT", SignalUse::EndsRun},
-#endif
-#if defined(SIGLOST)
-    {SIGLOST, "SIGLOST", SignalUse::EndsRun},
-#endif
-    {SIGCHLD, "SIGCHLD", SignalUse::Other},       {SIGCONT, "SIGCONT", SignalUse::Other},
-    {SIGTSTP, "SIGTSTP", SignalUse::Other},       {SIGTTIN, "SIGTTIN", SignalUse::Other},
-    {SIGTTOU, "SIGTTOU", SignalUse::Other},       {SIGURG, "SIGURG", SignalUse::Other},
-    {SIGWINCH, "SIGWINCH", SignalUse::Other},     {SIGKILL, "SIGKILL", SignalUse::Other},
-    {SIGSTOP, "SIGSTOP", SignalUse::Other},
-};
-
-bool realTime(int signal) {
+bool realTime([[maybe_unused]] int signal) {
 #if defined(SIGRTMIN)
   return signal >= SIGRTMIN && signal <= SIGRTMAX;
 #else
@@ -86,19 +25,85 @@ bool realTime(int signal) {
 #endif
 }
 
+// Text put together in a SignalText, cut at its size, with no allocation.
+struct TextWriter {
+  SignalText& out;
+  std::size_t size = 0;
+
+  void add(std::string_view piece) {
+    const std::size_t room = sizeof out.text - 1 - size;
+    const std::size_t count = piece.size() < room ? piece.size() : room;
+    std::memcpy(out.text + size, piece.data(), count);
+    size += count;
+    out.text[size] = '\0';
+  }
+  void add(int number) {
+    char digits[16];
+    std::size_t count = 0;
+    unsigned value =
+        number < 0 ? 0U - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    do {
+      digits[sizeof digits - 1 - count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    if (number < 0) digits[sizeof digits - 1 - count++] = '-';
+    add({digits + sizeof digits - count, count});
+  }
+};
+
+// The one place a signal's name is written: "SIGSEGV", "SIGRTMIN+2", "signal N".
+void writeName(TextWriter& out, int signal) {
+  if (const NamedSignal* entry = named(signal)) return out.add(entry->name);
+#if defined(SIGRTMIN)
+  if (realTime(signal)) {
+    if (signal == SIGRTMAX) return out.add("SIGRTMAX");
+    out.add("SIGRTMIN");
+    if (signal != SIGRTMIN) {
+      out.add("+");
+      out.add(signal - SIGRTMIN);
+    }
+    return;
+  }
+#endif
+  out.add("signal ");
+  out.add(signal);
+}
+
+void writeMeaning(TextWriter& out, int signal) {
+  if (const NamedSignal* entry = named(signal)) return out.add(entry->meaning);
+#if defined(SIGRTMIN)
+  if (realTime(signal)) {
+    out.add("real-time signal ");
+    return out.add(signal - SIGRTMIN);
+  }
+#endif
+  out.add("unknown signal");
+}
+
 }  // namespace
 
 SignalUse signalUse(int signal) {
-  for (const Named& named : kSignals) {
-    if (named.number == signal) return named.use;
-  }
+  if (const NamedSignal* entry = named(signal)) return entry->use;
   return realTime(signal) ? SignalUse::EndsRun : SignalUse::Other;
+}
+
+bool hostKeepsSignal(int signal) {
+  const SignalUse use = signalUse(signal);
+  return use == SignalUse::Crash || use == SignalUse::Stop || use == SignalUse::BrokenPipe;
+}
+
+std::vector<int> crashSignals() {
+  std::vector<int> signals;
+  for (const NamedSignal& entry : signalTable()) {
+    if (entry.use == SignalUse::Crash) signals.push_back(entry.number);
+  }
+  return signals;
 }
 
 std::vector<int> runEndingSignals() {
   std::vector<int> signals;
-  for (const Named& named : kSignals) {
-    if (named.use == SignalUse::EndsRun) signals.push_back(named.number);
+  for (const NamedSignal& entry : signalTable()) {
+    if (entry.use == SignalUse::EndsRun) signals.push_back(entry.number);
   }
 #if defined(SIGRTMIN)
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
@@ -106,25 +111,21 @@ std::vector<int> runEndingSignals() {
   return signals;
 }
 
-std::string signalShortName(int signal) {
-  for (const Named& named : kSignals) {
-    if (named.number == signal) return named.name;
-  }
-  if (!realTime(signal)) return "";
-#if defined(SIGRTMIN)
-  if (signal == SIGRTMIN) return "SIGRTMIN";
-  if (signal == SIGRTMAX) return "SIGRTMAX";
-  return "SIGRTMIN+" + std::to_string(signal - SIGRTMIN);
-#else
-  return "";
-#endif
+std::string signalName(int signal) {
+  SignalText name;
+  TextWriter out{name};
+  writeName(out, signal);
+  return name.text;
 }
 
-#endif
-
-bool hostKeepsSignal(int signal) {
-  const SignalUse use = signalUse(signal);
-  return use == SignalUse::Crash || use == SignalUse::Stop || use == SignalUse::BrokenPipe;
+SignalText describedSignal(int signal) {
+  SignalText described;
+  TextWriter out{described};
+  writeName(out, signal);
+  out.add(" (");
+  writeMeaning(out, signal);
+  out.add(")");
+  return described;
 }
 
 }  // namespace sim

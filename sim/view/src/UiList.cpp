@@ -21,6 +21,7 @@
 #include "core/Frames.h"
 #include "core/HostCommand.h"
 #include "core/Platform.h"
+#include "core/SignalUse.h"
 #include "core/Simulator.h"
 #include "core/UiLogLines.h"
 #include "text/Escape.h"

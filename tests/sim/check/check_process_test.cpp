@@ -235,16 +235,19 @@ TEST(CheckProcess, ACrashOrATimeoutNamesThePluginCallTheCheckWasIn) {
     const char* line;
   } cases[] = {
       {"segv@onLoad", "load",
-       "check load: FAILED: crashed in onLoad: SIGSEGV (Segmentation fault)\n"},
+       "check load: FAILED: crashed in onLoad: SIGSEGV (segmentation fault)\n"},
       {"abort@command", "commands",
-       "check commands: FAILED: crashed in command hostile: SIGABRT (Aborted)\n"},
+       "check commands: FAILED: crashed in command hostile: SIGABRT (aborted)\n"},
       {"segv@getPlugin", "single-instance",
-       "check single-instance: FAILED: crashed in getPlugin: SIGSEGV (Segmentation fault)\n"},
+       "check single-instance: FAILED: crashed in getPlugin: SIGSEGV (segmentation fault)\n"},
       {"hang@onLoad", "load", "check load: FAILED: timed out after 300 ms in onLoad\n"},
       {"trap@command", "commands",
-       "check commands: FAILED: crashed in command hostile: SIGTRAP (Trace/breakpoint trap)\n"},
+       "check commands: FAILED: crashed in command hostile: SIGTRAP (trace/breakpoint trap)\n"},
       {"sigsys@onLoad", "load",
-       "check load: FAILED: crashed in onLoad: SIGSYS (Bad system call)\n"},
+       "check load: FAILED: crashed in onLoad: SIGSYS (bad system call)\n"},
+      // The child's handler notes the call on a signal stack of its own.
+      {"overflow@command", "commands",
+       "check commands: FAILED: crashed in command hostile: SIGSEGV (segmentation fault)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hostile);

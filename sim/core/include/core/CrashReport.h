@@ -70,25 +70,12 @@ void markPluginThread();
 // host does not carry out as asked (the signal hooks).
 void warnPluginCalled(std::string_view what, std::string_view consequence);
 
-// While one lives, the calling thread has an alternate signal stack of its own, so that a crash
-// handler can report a stack overflow on it. Made by every thread the plug-in starts (POSIX; it
-// does nothing on Windows and in a sanitizer build, whose own handlers stay in charge).
-class ThreadSignalStack {
- public:
-  ThreadSignalStack();
-  ~ThreadSignalStack();
-  ThreadSignalStack(const ThreadSignalStack&) = delete;
-  ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
-
- private:
-  void* memory_ = nullptr;
-};
-
 // Ends the process with `status` at once, running nothing else: no exit handlers, no hooks.
 [[noreturn]] void endProcess(int status);
 
-// Installs the handlers that report a crash during a plug-in call: fatal signals on POSIX
-// systems, the unhandled exception filter and SIGABRT on Windows. A crash outside any plug-in
+// Installs the handlers that report a crash during a plug-in call: the crash signals on POSIX
+// systems (catchCrashSignals of FatalSignals.h, with the main thread's alternate signal stack),
+// the unhandled exception filter and SIGABRT on Windows. A crash outside any plug-in
 // call is left to the system's default. Does nothing in a sanitizer build, whose own handlers
 // stay in charge. Called once by main, before the plug-in loads.
 void installCrashHandlers();

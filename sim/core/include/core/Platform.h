@@ -82,10 +82,6 @@ void interruptLine(int signal);
 // Forgets an interruptLine() the line it was meant for has handled, or that came between lines.
 void clearLineInterrupt();
 
-// The signal's name, "SIGINT", "SIGTERM", "SIGALRM", "SIGRTMIN+1" (signalShortName,
-// SignalUse.h); "signal N" for a number that names none.
-std::string signalName(int signal);
-
 // While one lives, a stop signal also ends a read of descriptor `fd`, whether it is waiting
 // already or about to start: the handler puts /dev/null in the descriptor's place, whose read
 // ends at once. Whoever reads checks stopSignal() after the read to tell that end from the

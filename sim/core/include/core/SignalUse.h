@@ -30,10 +30,24 @@ SignalUse signalUse(int signal);
 // Crash, Stop and BrokenPipe ones.
 bool hostKeepsSignal(int signal);
 
+// The Crash signals of this system, in order: the ones the crash report (CrashReport.h) and a
+// check's process (FatalSignals.h) catch.
+std::vector<int> crashSignals();
+
 // The EndsRun signals of this system, in order (none on Windows).
 std::vector<int> runEndingSignals();
 
-// The signal's name: "SIGALRM", "SIGRTMIN+2"; empty for a number that is no signal.
-std::string signalShortName(int signal);
+// The signal's name, the one way the host names a signal in what it prints: "SIGINT",
+// "SIGALRM", "SIGRTMIN+2", "SIGRTMAX"; "signal N" for a number that names none.
+std::string signalName(int signal);
+
+// The signal's name and what it means, in the host's own words, whatever the C library would
+// say: "SIGSEGV (segmentation fault)", "SIGRTMIN+2 (real-time signal 2)", "signal 99 (unknown
+// signal)". How a crash report and a check's verdict name the signal that ended the process.
+// Allocates nothing (the text is cut at the struct's size), so a signal handler may call it.
+struct SignalText {
+  char text[64] = {};
+};
+SignalText describedSignal(int signal);
 
 }  // namespace sim

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+
+namespace sim {
+
+// What each platform's crash report file (CrashReportPosix.cpp, CrashReportWindows.cpp) gives
+// the shared one, CrashReport.cpp, and what it takes from it. All of it safe in a signal
+// handler.
+
+// Writes `text` on the host's standard error (hostError of Platform.h: the run's, whatever the
+// plug-in did with descriptor 2) with nothing but the system call.
+void writeError(const char* text, std::size_t size);
+
+// Installs the platform's handlers that call reportCrash (fatal signals, on an alternate stack;
+// the unhandled exception filter and SIGABRT). Not called in a sanitizer build.
+void installPlatformCrashHandlers();
+
+// When the plug-in's code is running: writes its report, ending with `what` ("SIGSEGV
+// (segmentation fault)", "access violation"), and ends the process with kExitCrashed.
+// Otherwise returns, for the system's default to follow.
+void reportCrash(const char* what);
+
+}  // namespace sim
