@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "Allocations.h"
-#include "core/Loader.h"
 #include "core/PluginBackend.h"
 #include "core/Simulator.h"
-#include "core/UiDriver.h"
+#include "loading/Loader.h"
 #include "pluginsdk/ForwardingBackend.h"
+#include "uidriving/UiDriver.h"
 
 namespace bench {
 

@@ -1,4 +1,4 @@
-#include "core/HostProcess.h"
+#include "base/HostProcess.h"
 
 #if !defined(_WIN32)
 #include <pthread.h>

@@ -1,11 +1,11 @@
-#include "HostStreams.h"
+#include "base/HostStreams.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
-#include "core/Platform.h"
+#include "base/Platform.h"
 
 #if defined(_WIN32)
 #include <io.h>

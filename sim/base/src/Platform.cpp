@@ -1,4 +1,4 @@
-#include "core/Platform.h"
+#include "base/Platform.h"
 
 #include <atomic>
 #include <csignal>
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/SignalUse.h"
+#include "base/SignalUse.h"
 
 #if defined(_WIN32)
 #include <io.h>

@@ -1,4 +1,4 @@
-#include "core/SignalUse.h"
+#include "base/SignalUse.h"
 
 #include <csignal>
 

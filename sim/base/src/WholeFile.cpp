@@ -1,4 +1,4 @@
-#include "core/WholeFile.h"
+#include "base/WholeFile.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "text/Escape.h"
 
 #ifdef _WIN32

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <iostream>
 
-#include "core/CrashReport.h"
-#include "core/Error.h"
-#include "core/HostProcess.h"
-#include "core/Platform.h"
+#include "base/Error.h"
+#include "base/HostProcess.h"
+#include "base/Platform.h"
+#include "loading/CrashReport.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -23,9 +23,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/CrashReport.h"
-#include "core/HostProcess.h"
-#include "core/PluginThreads.h"
+#include "base/HostProcess.h"
+#include "loading/CrashReport.h"
+#include "loading/PluginThreads.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/Console.h"
+#include "console/Console.h"
 
 #include <fmt/format.h>
 
@@ -9,10 +9,9 @@
 #include <new>
 #include <utility>
 
-#include "core/CrashReport.h"
-#include "core/Keys.h"
-#include "core/LineParser.h"
-#include "core/Suggest.h"
+#include "base/Suggest.h"
+#include "console/Keys.h"
+#include "console/LineParser.h"
 #include "text/Escape.h"
 
 namespace sim {
@@ -61,7 +60,7 @@ void Console::error(std::string_view text) {
 
 void Console::setLocation(std::string location) {
   location_ = std::move(location);
-  setCrashLocation(location_);
+  if (locationHook_) locationHook_(location_);
 }
 
 void Console::releaseOwner(Owner owner) {

@@ -1,9 +1,9 @@
-#include "core/Keys.h"
+#include "console/Keys.h"
 
 #include <algorithm>
 #include <array>
 
-#include "core/Suggest.h"
+#include "base/Suggest.h"
 #include "text/Escape.h"
 
 namespace sim {

@@ -1,4 +1,4 @@
-#include "core/LineParser.h"
+#include "console/LineParser.h"
 
 namespace sim {
 

@@ -1,5 +1,5 @@
-#include "core/CrashReport.h"
-#include "core/Platform.h"
+#include "loading/CrashReport.h"
+#include "base/Platform.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,7 +24,7 @@
 #include <cstdlib>
 #endif
 
-#include "core/HostProcess.h"
+#include "base/HostProcess.h"
 
 // The sanitizers' own handlers report a crash better than ours: with them ours stay out.
 #if defined(__SANITIZE_ADDRESS__)

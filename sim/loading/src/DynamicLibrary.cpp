@@ -1,9 +1,9 @@
-#include "core/DynamicLibrary.h"
+#include "loading/DynamicLibrary.h"
 
 #include <filesystem>
 #include <utility>
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "core/DynamicLibrary.h"
-#include "core/Loader.h"
+#include "loading/DynamicLibrary.h"
+#include "loading/Loader.h"
 
 #if defined(_WIN32)
 #include <windows.h>

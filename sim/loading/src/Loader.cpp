@@ -1,6 +1,6 @@
-#include "core/Loader.h"
+#include "loading/Loader.h"
 
-#include "core/PluginCall.h"
+#include "loading/PluginCall.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>

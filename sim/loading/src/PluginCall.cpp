@@ -1,6 +1,6 @@
-#include "core/PluginCall.h"
+#include "loading/PluginCall.h"
 
-#include "core/CrashReport.h"
+#include "loading/CrashReport.h"
 
 #include <fmt/format.h>
 

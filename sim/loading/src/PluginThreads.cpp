@@ -1,4 +1,4 @@
-#include "core/PluginThreads.h"
+#include "loading/PluginThreads.h"
 
 #include <fmt/format.h>
 

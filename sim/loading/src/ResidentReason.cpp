@@ -1,7 +1,7 @@
 // Why a library stayed in memory after unload, told from its ELF file and from the objects
 // loaded beside it: the loader keeps a library that holds the first definition of a GNU unique
 // symbol, one linked with -z nodelete, and one another loaded object still needs.
-#include "core/ResidentReason.h"
+#include "loading/ResidentReason.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>

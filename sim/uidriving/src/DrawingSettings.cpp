@@ -1,4 +1,4 @@
-#include "core/DrawingSettings.h"
+#include "uidriving/DrawingSettings.h"
 
 #include <imgui.h>
 

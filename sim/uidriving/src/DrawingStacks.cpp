@@ -1,4 +1,4 @@
-#include "core/DrawingStacks.h"
+#include "uidriving/DrawingStacks.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

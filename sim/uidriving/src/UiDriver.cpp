@@ -4,7 +4,7 @@
 // way keyboard navigation does: it computes the widget's identifier from its label, makes that
 // the navigation target before a frame, and reads back the rectangle that Dear ImGui records
 // for the navigation target when the widget is submitted. The pointer then goes there.
-#include "core/UiDriver.h"
+#include "uidriving/UiDriver.h"
 #include "text/Escape.h"
 
 #include <imgui_internal.h>

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/Suggest.h"
-#include "core/UiDriver.h"
-#include "core/UiLogLines.h"
+#include "base/Suggest.h"
 #include "text/Escape.h"
+#include "uidriving/UiDriver.h"
+#include "uidriving/UiLogLines.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "core/UiLogLines.h"
+#include "uidriving/UiLogLines.h"
 
 #include <imgui_internal.h>
 

@@ -37,4 +37,11 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A command's failure whose message says everything by itself (a usage line, a plug-in that
+// cannot load): the line runner prints it without the command's name in front.
+class PlainError : public Error {
+ public:
+  using Error::Error;
+};
+
 }  // namespace sim

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "pluginsdk/Backend.h"
 
 namespace sim {
@@ -24,13 +24,6 @@ inline constexpr Owner kHostOwner = 0;
 // The owner of a variable whose plug-in was unloaded: it stays with the host, keeping its value,
 // and the next plug-in that registers it takes it.
 inline constexpr Owner kLeftOwner = -1;
-
-// A command's failure whose message says everything by itself (a usage line, a plug-in that
-// cannot load): the line runner prints it without the command's name in front.
-class PlainError : public Error {
- public:
-  using Error::Error;
-};
 
 // The host console: variables with bounds and change callbacks, commands, key binds, and the
 // running of console lines. Everything it prints goes to two streams: the console itself (log
@@ -80,8 +73,12 @@ class Console {
   // line (while the plug-in loads or unloads at the end of the run) included.
   int errorCount() const { return errors_; }
   // Where the line being run comes from ("demo.sim:12"), put in front of error messages.
-  // A crash in the plug-in's code names it too.
+  // A crash in the plug-in's code names it too, through the hook setLocationHook sets.
   void setLocation(std::string location);
+  // Called with each location setLocation is given: the simulator hands it to the crash report,
+  // which the console does not know.
+  using LocationHook = std::function<void(std::string_view location)>;
+  void setLocationHook(LocationHook hook) { locationHook_ = std::move(hook); }
   std::ostream& out() { return out_; }
   std::ostream& err() { return err_; }
 
@@ -171,6 +168,7 @@ class Console {
   std::ostream& out_;
   std::ostream& err_;
   std::string location_;
+  LocationHook locationHook_;
   std::map<std::string, Command> commands_;
   std::map<std::string, Variable> variables_;
   // The same variables by name, hashed: the host looks one up for each handle it hands out.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/Console.h"
+#include "console/Console.h"
 
 namespace sim {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/ExitStatus.h"
+#include "base/ExitStatus.h"
 
 namespace sim {
 

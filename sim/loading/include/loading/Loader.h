@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/DynamicLibrary.h"
-#include "core/Error.h"
+#include "base/Error.h"
+#include "loading/DynamicLibrary.h"
 #include "pluginsdk/plugin.h"
 
 namespace sim {

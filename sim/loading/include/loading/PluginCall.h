@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/Console.h"
-#include "core/FloatingPointMode.h"
+#include "base/Error.h"
+#include "loading/FloatingPointMode.h"
 
 namespace sim {
 
