@@ -9,8 +9,9 @@
 #include "core/PluginBackend.h"
 #include "core/PluginSlot.h"
 #include "core/Simulator.h"
-#include "core/UiDriver.h"
+#include "loading/Loader.h"
 #include "pluginsdk/ForwardingBackend.h"
+#include "uidriving/UiDriver.h"
 
 namespace bench {
 

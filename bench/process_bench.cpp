@@ -7,7 +7,7 @@
 
 #include "BenchHost.h"
 #include "ChildProcess.h"
-#include "core/Loader.h"
+#include "loading/Loader.h"
 
 namespace bench {
 namespace {

@@ -18,7 +18,7 @@ if(WIN32)
 else()
   set(SCOREWARP_INSTALL_LIBRARY_FOLDER ${CMAKE_INSTALL_LIBDIR}/scorewarp)
 endif()
-# The host finds what it ships with from its own folder (sim/core's Platform.cpp, shippedFile).
+# The host finds what it ships with from its own folder (sim/base's Platform.cpp, shippedFile).
 file(RELATIVE_PATH SCOREWARP_INSTALL_LIBRARY_FOLDER_FROM_BINDIR /prefix/${CMAKE_INSTALL_BINDIR}
      /prefix/${SCOREWARP_INSTALL_LIBRARY_FOLDER})
 if(SCOREWARP_INSTALL_LIBRARY_FOLDER_FROM_BINDIR STREQUAL "")

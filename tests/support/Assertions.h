@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Simulator.h"
-#include "core/UiDriver.h"
+#include "uidriving/UiDriver.h"
 
 namespace testhost {
 

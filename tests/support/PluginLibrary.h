@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/DynamicLibrary.h"
+#include "loading/DynamicLibrary.h"
 #include "pluginsdk/plugin.h"
 
 namespace testhost {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "CheckList.h"
-#include "core/Keys.h"
-#include "core/LineParser.h"
+#include "console/Keys.h"
+#include "console/LineParser.h"
 #include "text/Escape.h"
 
 namespace sim::check {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "CheckList.h"
-#include "core/Keys.h"
-#include "core/LineParser.h"
-#include "core/ResidentReason.h"
+#include "console/Keys.h"
+#include "console/LineParser.h"
+#include "loading/ResidentReason.h"
 #include "text/Escape.h"
 
 namespace sim::check {

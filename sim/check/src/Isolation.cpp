@@ -6,12 +6,12 @@
 #include <cstring>
 #include <iostream>
 
-#include "core/CrashReport.h"
-#include "core/Error.h"
-#include "core/FatalSignals.h"
-#include "core/HostProcess.h"
-#include "core/Platform.h"
-#include "core/SignalUse.h"
+#include "base/Error.h"
+#include "base/FatalSignals.h"
+#include "base/HostProcess.h"
+#include "base/Platform.h"
+#include "base/SignalUse.h"
+#include "loading/CrashReport.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/WholeFile.h"
+#include "base/WholeFile.h"
 #include "text/Escape.h"
 
 #ifndef SCOREWARP_VERSION

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CheckList.h"
-#include "core/PluginCall.h"
+#include "loading/PluginCall.h"
 #include "text/Escape.h"
 
 namespace sim::check {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <exception>
 
-#include "core/DrawingSettings.h"
-#include "core/DrawingStacks.h"
 #include "core/Frames.h"
-#include "core/PluginCall.h"
+#include "loading/PluginCall.h"
+#include "uidriving/DrawingSettings.h"
+#include "uidriving/DrawingStacks.h"
 
 namespace sim::check {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Loader.h"
-#include "core/UiDriver.h"
+#include "loading/Loader.h"
+#include "uidriving/UiDriver.h"
 
 namespace sim::check {
 

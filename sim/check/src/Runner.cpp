@@ -14,9 +14,9 @@
 #include "Isolation.h"
 #include "JUnit.h"
 #include "Report.h"
+#include "base/ExitStatus.h"
 #include "check/Checks.h"
-#include "core/CrashReport.h"
-#include "core/ExitStatus.h"
+#include "loading/CrashReport.h"
 #include "text/Escape.h"
 
 namespace sim {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "core/Keys.h"
-#include "core/LineParser.h"
-#include "core/PluginCall.h"
+#include "console/Keys.h"
+#include "console/LineParser.h"
+#include "loading/PluginCall.h"
 
 namespace sim::check {
 

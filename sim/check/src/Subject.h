@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/Error.h"
-#include "core/Loader.h"
+#include "base/Error.h"
 #include "core/Simulator.h"
+#include "loading/Loader.h"
 
 namespace sim::check {
 

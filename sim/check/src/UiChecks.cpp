@@ -7,7 +7,7 @@
 
 #include "CheckList.h"
 #include "PluginUi.h"
-#include "core/Keys.h"
+#include "console/Keys.h"
 
 namespace sim::check {
 

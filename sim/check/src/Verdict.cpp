@@ -7,7 +7,7 @@
 #include <exception>
 #include <random>
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 namespace sim::check {
 

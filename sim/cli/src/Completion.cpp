@@ -4,8 +4,8 @@
 #include <array>
 #include <span>
 
-#include "core/Console.h"
-#include "core/Keys.h"
+#include "console/Console.h"
+#include "console/Keys.h"
 
 namespace sim {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Error.h"
 #include "check/Checks.h"
-#include "core/Error.h"
 
 namespace sim {
 

@@ -23,11 +23,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/CrashReport.h"
-#include "core/FatalSignals.h"
-#include "core/HostProcess.h"
-#include "core/PluginThreads.h"
-#include "core/Sanitizers.h"
+#include "base/FatalSignals.h"
+#include "base/HostProcess.h"
+#include "base/Sanitizers.h"
+#include "loading/CrashReport.h"
+#include "loading/PluginThreads.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Completion.h"
 #include "LineReader.h"
 #include "Terminal.h"
-#include "core/Platform.h"
+#include "base/Platform.h"
 #include "core/Simulator.h"
 
 namespace sim {

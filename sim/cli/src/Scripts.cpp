@@ -13,7 +13,7 @@
 #endif
 
 #include "LineInput.h"
-#include "core/Platform.h"
+#include "base/Platform.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Options.h"
-#include "core/Error.h"
+#include "base/Error.h"
 
 namespace sim {
 

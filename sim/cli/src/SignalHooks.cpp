@@ -34,9 +34,9 @@
 #include <string>
 #include <vector>
 
-#include "core/CrashReport.h"
-#include "core/Platform.h"
-#include "core/SignalUse.h"
+#include "base/Platform.h"
+#include "base/SignalUse.h"
+#include "loading/CrashReport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "core/Platform.h"
+#include "base/Platform.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "HostStreams.h"
 #include "LineInput.h"
 #include "WriteReason.h"
+#include "base/ExitStatus.h"
+#include "base/HostProcess.h"
+#include "base/HostStreams.h"
+#include "base/Platform.h"
 #include "cli/CommandLine.h"
-#include "core/CrashReport.h"
-#include "core/ExitStatus.h"
-#include "core/HostProcess.h"
-#include "core/Platform.h"
+#include "loading/CrashReport.h"
 
 int main(int argc, char** argv) {
   // Before anything opens a file: one opened now must not become a standard stream.

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "core/DrawingSettings.h"
-#include "core/DrawingStacks.h"
-#include "core/Loader.h"
-#include "core/Platform.h"
-#include "core/PluginCall.h"
+#include "base/Platform.h"
+#include "base/SignalUse.h"
 #include "core/PluginSlot.h"
-#include "core/PluginThreads.h"
-#include "core/SignalUse.h"
-#include "core/UiDriver.h"
+#include "loading/Loader.h"
+#include "loading/PluginCall.h"
+#include "loading/PluginThreads.h"
+#include "uidriving/DrawingSettings.h"
+#include "uidriving/DrawingStacks.h"
+#include "uidriving/UiDriver.h"
 
 namespace sim {
 

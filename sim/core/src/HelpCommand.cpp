@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "PluginCommands.h"
-#include "core/HostCommand.h"
+#include "console/HostCommand.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
 

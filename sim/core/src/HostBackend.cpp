@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "HandleTable.h"
-#include "core/PluginCall.h"
-#include "core/PluginThreads.h"
+#include "loading/PluginCall.h"
+#include "loading/PluginThreads.h"
 #include "pluginsdk/CVarWrapper.h"
 #include "text/Escape.h"
 #include "text/FloatText.h"

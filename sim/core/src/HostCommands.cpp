@@ -9,11 +9,11 @@
 #include <optional>
 #include <utility>
 
-#include "core/HostCommand.h"
-#include "core/Keys.h"
-#include "core/LineParser.h"
-#include "core/Platform.h"
-#include "core/SignalUse.h"
+#include "base/Platform.h"
+#include "base/SignalUse.h"
+#include "console/HostCommand.h"
+#include "console/Keys.h"
+#include "console/LineParser.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
 #include "text/FloatText.h"
@@ -23,31 +23,6 @@ namespace sim {
 namespace {
 
 using Args = std::vector<std::string>;
-
-// The arguments did not fit the command's usage; the command's wrapper turns it into the usage
-// line the user sees.
-struct UsageError {};
-
-}  // namespace
-
-bool addHostCommand(Console& console, std::string name, std::string usage, std::string description,
-                    Console::CommandHandler handler) {
-  auto run = [usage, handler = std::move(handler)](Args&& args) {
-    try {
-      handler(std::move(args));
-    } catch (const UsageError&) {
-      throw PlainError(fmt::format("usage: {}", usage));
-    }
-  };
-  return console.addCommand(name, std::move(description), std::move(run), kHostOwner,
-                            std::move(usage));
-}
-
-void requireUsage(bool fits) {
-  if (!fits) throw UsageError{};
-}
-
-namespace {
 
 float number(const std::string& text) {
   std::optional<float> value = parseNumber(text);

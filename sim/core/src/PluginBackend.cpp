@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "core/CrashReport.h"
-#include "core/PluginThreads.h"
+#include "loading/CrashReport.h"
+#include "loading/PluginThreads.h"
 
 namespace sim {
 

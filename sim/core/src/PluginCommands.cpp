@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/HostCommand.h"
-#include "core/LineParser.h"
-#include "core/PluginCall.h"
-#include "core/PluginThreads.h"
+#include "base/Suggest.h"
+#include "console/HostCommand.h"
+#include "console/LineParser.h"
 #include "core/Simulator.h"
-#include "core/Suggest.h"
+#include "loading/PluginCall.h"
+#include "loading/PluginThreads.h"
 #include "text/Escape.h"
 
 namespace sim {

@@ -10,9 +10,10 @@
 #include <system_error>
 
 #include "HostCommands.h"
-#include "core/Platform.h"
-#include "core/PluginCall.h"
-#include "core/PluginThreads.h"
+#include "base/Platform.h"
+#include "loading/CrashReport.h"
+#include "loading/PluginCall.h"
+#include "loading/PluginThreads.h"
 #include "text/Escape.h"
 
 namespace sim {
@@ -25,6 +26,7 @@ Simulator::Simulator(std::ostream& out, std::ostream& err, Options options)
                              true, 1.0f, false});
   addHostCommands(*this);
   console_.setLineEnd([this] { reportForeignCalls(); });
+  console_.setLocationHook(setCrashLocation);
 }
 
 void Simulator::reportForeignCalls() {

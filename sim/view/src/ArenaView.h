@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Game.h"
+#include "game/Game.h"
 
 namespace sim {
 

@@ -1,9 +1,9 @@
 // The view's stand-in for builds without it (no OSMesa or GLFW, or a Windows build).
 #include "UiList.h"
-#include "core/Console.h"
-#include "core/Error.h"
-#include "core/ExitStatus.h"
-#include "core/HostCommand.h"
+#include "base/Error.h"
+#include "base/ExitStatus.h"
+#include "console/Console.h"
+#include "console/HostCommand.h"
 #include "view/View.h"
 
 namespace sim {

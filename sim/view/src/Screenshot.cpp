@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "OffscreenModule.h"
-#include "core/DynamicLibrary.h"
-#include "core/Error.h"
+#include "base/Error.h"
+#include "base/Platform.h"
+#include "base/WholeFile.h"
 #include "core/Frames.h"
-#include "core/Platform.h"
-#include "core/WholeFile.h"
+#include "loading/DynamicLibrary.h"
 
 namespace sim {
 

@@ -16,15 +16,15 @@
 #include <tuple>
 #include <utility>
 
-#include "core/Console.h"
-#include "core/Error.h"
+#include "base/Error.h"
+#include "base/Platform.h"
+#include "base/SignalUse.h"
+#include "console/Console.h"
+#include "console/HostCommand.h"
 #include "core/Frames.h"
-#include "core/HostCommand.h"
-#include "core/Platform.h"
-#include "core/SignalUse.h"
 #include "core/Simulator.h"
-#include "core/UiLogLines.h"
 #include "text/Escape.h"
+#include "uidriving/UiLogLines.h"
 
 namespace sim {
 

@@ -7,10 +7,10 @@
 #include "LiveWindow.h"
 #include "Screenshot.h"
 #include "UiList.h"
-#include "core/Console.h"
-#include "core/Error.h"
-#include "core/HostCommand.h"
-#include "core/Platform.h"
+#include "base/Error.h"
+#include "base/Platform.h"
+#include "console/Console.h"
+#include "console/HostCommand.h"
 #include "core/Simulator.h"
 
 namespace sim {

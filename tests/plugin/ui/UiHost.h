@@ -19,7 +19,7 @@
 #include "Assertions.h"
 #include "FakeHost.h"
 #include "PluginLibrary.h"
-#include "core/UiDriver.h"
+#include "uidriving/UiDriver.h"
 
 namespace uitest {
 

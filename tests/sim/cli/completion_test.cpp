@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "Completion.h"
-#include "core/Console.h"
+#include "console/Console.h"
 
 namespace sim {
 namespace {

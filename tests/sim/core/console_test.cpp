@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "core/Console.h"
+#include "console/Console.h"
 
 namespace sim {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Assertions.h"
-#include "core/DrawingSettings.h"
-#include "core/DrawingStacks.h"
-#include "core/UiDriver.h"
+#include "uidriving/DrawingSettings.h"
+#include "uidriving/DrawingStacks.h"
+#include "uidriving/UiDriver.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Assertions.h"
-#include "core/DrawingStacks.h"
-#include "core/UiDriver.h"
+#include "uidriving/DrawingStacks.h"
+#include "uidriving/UiDriver.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/Console.h"
+#include "console/Console.h"
 #include "core/Frames.h"
 #include "core/PluginSlot.h"
 

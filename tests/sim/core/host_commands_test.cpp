@@ -4,8 +4,8 @@
 #include <csignal>
 #include <sstream>
 
-#include "core/HostCommand.h"
-#include "core/Platform.h"
+#include "base/Platform.h"
+#include "console/HostCommand.h"
 #include "core/Simulator.h"
 
 namespace sim {

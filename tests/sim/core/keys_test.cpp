@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "BindableKeys.h"
-#include "core/Keys.h"
-#include "core/Suggest.h"
+#include "base/Suggest.h"
+#include "console/Keys.h"
 
 namespace sim {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/DynamicLibrary.h"
-#include "core/Loader.h"
-#include "core/ResidentReason.h"
+#include "loading/DynamicLibrary.h"
+#include "loading/Loader.h"
+#include "loading/ResidentReason.h"
 
 #if !defined(_WIN32)
 #include "ElfFile.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/LineParser.h"
+#include "console/LineParser.h"
 
 namespace sim {
 namespace {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/PluginCall.h"
+#include "loading/PluginCall.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <xmmintrin.h>

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/Console.h"
+#include "console/Console.h"
 #include "core/Simulator.h"
 
 namespace sim {

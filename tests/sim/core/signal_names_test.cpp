@@ -3,7 +3,7 @@
 #include <csignal>
 #include <string>
 
-#include "core/SignalUse.h"
+#include "base/SignalUse.h"
 
 namespace {
 

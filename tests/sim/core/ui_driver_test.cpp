@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Assertions.h"
-#include "core/UiDriver.h"
+#include "uidriving/UiDriver.h"
 
 namespace {
 

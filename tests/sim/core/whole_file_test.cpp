@@ -1,7 +1,7 @@
 // The host's one writer of whole files (JUnit reports, screenshots) on each kind of file a
 // user may name: regular files replaced whole, links kept, FIFOs, devices and the process's
 // own descriptors written as they are, and refusals that leave nothing behind. POSIX.
-#include "core/WholeFile.h"
+#include "base/WholeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "UiList.h"
 #include "core/Simulator.h"
-#include "core/UiLogLines.h"
 #include "text/Escape.h"
+#include "uidriving/UiLogLines.h"
 
 namespace {
 

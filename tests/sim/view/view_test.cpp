@@ -15,9 +15,9 @@
 #include "Assertions.h"
 #include "GlfwKeys.h"
 #include "Xvfb.h"
-#include "core/Game.h"
-#include "core/Keys.h"
+#include "console/Keys.h"
 #include "core/Simulator.h"
+#include "game/Game.h"
 #include "view/View.h"
 
 #define GLFW_INCLUDE_NONE

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Console.h"
+#include "console/Console.h"
 #include "pluginsdk/plugin.h"
 
 struct ImGuiContext;

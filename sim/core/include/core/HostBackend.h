@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/Console.h"
-#include "core/Game.h"
+#include "console/Console.h"
+#include "game/Game.h"
 #include "pluginsdk/Backend.h"
 
 namespace sim {

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "core/Console.h"
+#include "console/Console.h"
 #include "core/HostBackend.h"
-#include "core/Loader.h"
 #include "core/PluginBackend.h"
+#include "loading/Loader.h"
 #include "pluginsdk/CVarManagerWrapper.h"
 #include "pluginsdk/GameWrapper.h"
 #include "pluginsdk/TracingBackend.h"

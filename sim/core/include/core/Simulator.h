@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/Console.h"
+#include "console/Console.h"
 #include "core/Frames.h"
-#include "core/Game.h"
 #include "core/HostBackend.h"
-#include "core/Loader.h"
 #include "core/PluginBackend.h"
 #include "core/PluginSlot.h"
+#include "game/Game.h"
+#include "loading/Loader.h"
 #include "pluginsdk/CVarManagerWrapper.h"
 #include "pluginsdk/GameWrapper.h"
 #include "pluginsdk/TracingBackend.h"

@@ -1,0 +1,194 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/Error.h"
+#include "pluginsdk/Backend.h"
+
+namespace sim {
+
+// Who registered a command or a change callback: the host itself, or the plug-in of one load
+// (each load gets a new number), so that an unload removes exactly what that load registered.
+using Owner = int;
+inline constexpr Owner kHostOwner = 0;
+// The owner of a variable whose plug-in was unloaded: it stays with the host, keeping its value,
+// and the next plug-in that registers it takes it.
+inline constexpr Owner kLeftOwner = -1;
+
+// The host console: variables with bounds and change callbacks, commands, key binds, and the
+// running of console lines. Everything it prints goes to two streams: the console itself (log
+// lines and the host's `sim: ` replies) and errors.
+class Console {
+ public:
+  // Takes the line's arguments (the words after the command's name) to keep: a handler that
+  // passes them on by value moves them instead of copying.
+  using CommandHandler = std::function<void(std::vector<std::string>&& args)>;
+  // Called after each change of a variable's value, with the value it had before.
+  using ChangeCallback = std::function<void(const std::string& oldValue)>;
+
+  struct Command {
+    std::string usage;  // the command's words as `help` shows them, e.g. "press KEY"
+    std::string description;
+    CommandHandler handler;
+    Owner owner;
+  };
+
+  struct Variable {
+    pluginsdk::CVarDefinition definition;
+    std::string value;
+    // Numeric variables are those with a bound; their values are numbers, clamped to the bounds.
+    bool numeric() const { return definition.hasMin || definition.hasMax; }
+    Owner owner = kHostOwner;
+  };
+
+  // A key's bind: the line it runs, and who bound it (the host for the console's `bind`).
+  struct Bind {
+    std::string line;
+    Owner owner = kHostOwner;
+  };
+
+  Console(std::ostream& out, std::ostream& err);
+
+  // ---- Output
+  // A console line exactly as given, alone on its line: the plug-in's log lines are verbatim.
+  void log(std::string_view line);
+  // A reply of the host: `sim: ` and the text, its control characters escaped
+  // (text::escaped) so that a value can never print as a line of its own.
+  void reply(std::string_view text);
+  // An error message on the error stream, escaped as a reply is (a NUL never cuts it short);
+  // the line being run counts as failed. Called by the
+  // line runner for what a command threw, and by the host where a plug-in's call is refused.
+  void error(std::string_view text);
+  // How many errors error() has printed since the console was made, those printed outside any
+  // line (while the plug-in loads or unloads at the end of the run) included.
+  int errorCount() const { return errors_; }
+  // Where the line being run comes from ("demo.sim:12"), put in front of error messages.
+  // A crash in the plug-in's code names it too, through the hook setLocationHook sets.
+  void setLocation(std::string location);
+  // Called with each location setLocation is given: the simulator hands it to the crash report,
+  // which the console does not know.
+  using LocationHook = std::function<void(std::string_view location)>;
+  void setLocationHook(LocationHook hook) { locationHook_ = std::move(hook); }
+  std::ostream& out() { return out_; }
+  std::ostream& err() { return err_; }
+
+  // ---- Owners
+  // The name a plug-in's load goes by (its type name) in help, binds and refusals, from its
+  // load to its unload.
+  void nameOwner(Owner owner, std::string name) { ownerNames_[owner] = std::move(name); }
+  // The plug-in of that load is gone: its name is forgotten and its variables are left to the
+  // host (kLeftOwner).
+  void releaseOwner(Owner owner);
+  // The name of a loaded plug-in's load; "the host" for the host; empty for any other.
+  std::string ownerName(Owner owner) const;
+  // The loaded plug-ins' names, by load.
+  const std::map<Owner, std::string>& ownerNames() const { return ownerNames_; }
+
+  // ---- Commands
+  // False (and nothing changes) when a command or variable of that name exists. `usage` is
+  // what `help` shows for it; empty means the bare name.
+  bool addCommand(const std::string& name, std::string description, CommandHandler handler,
+                  Owner owner, std::string usage = {});
+  void removeCommands(Owner owner);
+  bool hasCommand(const std::string& name) const { return commands_.contains(name); }
+  // The command of that name; null when there is none. Valid until commands are removed.
+  const Command* findCommand(const std::string& name) const;
+  // Every command by name, sorted.
+  const std::map<std::string, Command>& commands() const { return commands_; }
+  // Names of the commands that `owner` registered, sorted.
+  std::vector<std::string> commandsOf(Owner owner) const;
+
+  // ---- Variables
+  // The variable of that name, registered now for `owner` with its default value if it did not
+  // exist; an existing variable keeps its value and definition, and one left by an unloaded
+  // plug-in becomes `owner`'s. Null when the name is a command's, another plug-in's variable
+  // or not a name at all.
+  Variable* registerVariable(const pluginsdk::CVarDefinition& definition, Owner owner = kHostOwner);
+  Variable* findVariable(const std::string& name);
+  // Every variable, sorted by name.
+  std::vector<const Variable*> variableList() const;
+  // Sets the value from text, as typed in the console: a numeric variable refuses text that is
+  // not a number and clamps a number to its bounds. Calls the change callbacks after the value
+  // is stored. Throws Error, changing nothing, when there is no such variable, the text is
+  // refused, or the callbacks would nest deeper than lines may (a callback that sets its own
+  // variable); a callback's own failure (PluginError) comes out after the value is stored.
+  void setVariable(const std::string& name, std::string_view text);
+  // The same for a variable already found (findVariable, registerVariable).
+  void setVariable(Variable& variable, std::string_view text);
+  void addChangeCallback(const std::string& name, Owner owner, ChangeCallback callback);
+  void removeChangeCallbacks(Owner owner);
+  // Value as a bool: a number other than zero. Text that is no number is false.
+  static bool boolValue(const Variable& variable);
+
+  // ---- Binds (key name -> console line). Key names and lines are data: binding runs nothing.
+  // Binds are one table, whoever made them: a plug-in binding or removing a key that another
+  // plug-in bound says so in a reply, once for that key and pair of plug-ins while both stay
+  // loaded. Throws Error, changing nothing, when `key` is not a host key name.
+  void setBind(const std::string& key, const std::string& line, Owner owner = kHostOwner);
+  // Removes the bind of `key`; nothing happens for a key without one or a name that is no key.
+  void removeBind(const std::string& key, Owner owner = kHostOwner);
+  const std::map<std::string, Bind>& binds() const { return binds_; }
+
+  // ---- Running lines
+  // Runs one line typed by the user or read from a script. False when the line, or anything
+  // it ran in turn, failed (each failure has printed its message).
+  bool runLine(std::string_view line);
+  // Called at the end of each line runLine runs, before it tells whether the line failed: an
+  // error reported there fails the line. The simulator reports there the calls the plug-in
+  // made on threads of its own meanwhile.
+  void setLineEnd(std::function<void()> atEnd) { lineEnd_ = std::move(atEnd); }
+  // Runs a line from inside another: a bound key's line, a command the plug-in asks for. A
+  // failure is reported here and fails the line being run; nothing is thrown.
+  void execute(std::string_view line);
+  void execute(const std::vector<std::string>& words);
+
+ private:
+  struct Callback {
+    Owner owner;
+    ChangeCallback callback;
+  };
+
+  // Runs the command or variable line `words`; throws what fails.
+  void run(const std::vector<std::string>& words);
+  void store(Variable& variable, std::string value);
+  // Whether `owner` binding over or removing `bind` of `key` takes another loaded plug-in's bind
+  // and is to be told: the first time for that key, from that plug-in to this one.
+  bool tellsTakeover(const std::string& key, const Bind& bind, Owner owner);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  std::string location_;
+  LocationHook locationHook_;
+  std::map<std::string, Command> commands_;
+  std::map<std::string, Variable> variables_;
+  // The same variables by name, hashed: the host looks one up for each handle it hands out.
+  std::unordered_map<std::string_view, Variable*> variableIndex_;
+  std::map<std::string, std::vector<Callback>> callbacks_;
+  std::map<std::string, Bind> binds_;
+  // The bind removed last, kept for a setBind of the same key.
+  std::map<std::string, Bind>::node_type removedBind_;
+  std::map<Owner, std::string> ownerNames_;
+  // The takeovers told (key, from, to), while both plug-ins stay loaded.
+  std::set<std::tuple<std::string, Owner, Owner>> toldTakeovers_;
+  std::function<void()> lineEnd_;
+  bool failed_ = false;
+  int errors_ = 0;
+  int depth_ = 0;
+};
+
+// A number as console text: the whole number "1" or the shortest float text "0.25".
+std::string numberText(float value);
+// The text as a finite number; nothing when it is not entirely one.
+std::optional<float> parseNumber(std::string_view text);
+
+}  // namespace sim

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "console/Console.h"
+
+namespace sim {
+
+// The one way a layer adds a console command of the host's own: the core's commands
+// (HostCommands), and those a layer attached to the simulator brings (the view's
+// sim_screenshot and ui_list).
+//
+// The command is owned by the host (kHostOwner), so that it outlives every plug-in. `usage` is
+// the command's words as `help` shows them ("press KEY", "ui_list"), `description` what it
+// does. The handler refuses arguments that do not fit the usage with requireUsage, which fails
+// the line with "usage: USAGE"; any other fault it throws as sim::Error naming what was wrong,
+// before it changes anything, and the line runner prints it after the command's name.
+//
+// False, and nothing changes, when a command or variable of that name exists.
+bool addHostCommand(Console& console, std::string name, std::string usage, std::string description,
+                    Console::CommandHandler handler);
+
+// Refuses a host command's arguments unless `fits`: the line fails with the command's usage.
+void requireUsage(bool fits);
+
+}  // namespace sim
