@@ -6,7 +6,6 @@
 #include "HostView.h"
 #include "LiveWindow.h"
 #include "Screenshot.h"
-#include "UiList.h"
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/HostCommand.h"
@@ -48,7 +47,6 @@ class BuiltView : public View {
                      // Where the run started, whatever folder a plug-in moved to.
                      screenshot(fromStartFolder(args[0]));
                    });
-    addUiListCommand(console, simulator_);
   }
 
  private:
