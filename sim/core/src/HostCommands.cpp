@@ -15,6 +15,7 @@
 #include "console/Keys.h"
 #include "console/LineParser.h"
 #include "core/Simulator.h"
+#include "core/UiList.h"
 #include "text/Escape.h"
 #include "text/FloatText.h"
 
@@ -145,7 +146,8 @@ void addBindCommands(Console& console) {
                  });
 }
 
-// ---- UI frames: frame, ui_click, ui_select, ui_close, ui_state (togglemenu: PluginCommands)
+// ---- UI frames: frame, ui_click, ui_select, ui_close, ui_state, ui_list (togglemenu:
+// PluginCommands)
 
 // The most frames one `frame` line draws: a typo of a few digits must not hold the host for
 // hours.
@@ -204,6 +206,8 @@ void addUiCommands(Simulator& simulator) {
                                              frames.windowOpen() ? "open" : "closed",
                                              frames.blocksGameInput() ? "blocked" : "free"));
                  });
+
+  addUiListCommand(console, simulator);
 }
 
 // ---- The game: sim_mode, sim_ball, sim_car, sim_goal, sim_target, sim_state, sim_run

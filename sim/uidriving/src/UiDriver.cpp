@@ -19,7 +19,6 @@
 namespace sim {
 namespace {
 
-constexpr float kFrameTime = 1.0f / 60.0f;
 // Frames the pointer may take to reach a widget: a window that just appeared shows from its
 // second frame, and a long list scrolls a few rows per wheel step.
 constexpr int kReachFrames = 64;
@@ -131,14 +130,21 @@ void UiDriver::recovered(void* driver, const char* format, ...) {
 
 std::string UiDriver::renderedText(const Draw& body) {
   captured_.clear();
+  // The clipboard is the host's again once the text is read, unless a log of the frame has it.
+  const bool taken = clipboardTaken_;
+  takeClipboard();
+  auto finish = [&] {
+    ImGui::LogFinish();
+    if (!taken) giveClipboardBack();
+  };
   ImGui::LogToClipboard();
   try {
     body();
   } catch (...) {
-    ImGui::LogFinish();
+    finish();
     throw;
   }
-  ImGui::LogFinish();
+  finish();
   // Dear ImGui ends logged lines with "\r\n" on Windows; the text is the same on every platform.
   std::erase(captured_, '\r');
   return captured_;
@@ -163,6 +169,7 @@ void UiDriver::runFrame(const Draw& draw, float deltaTime) {
     ImGui::SetCurrentContext(context_);
     ImGui::ErrorCheckEndFrameRecover(&UiDriver::recovered, this);
     ImGui::Render();
+    giveClipboardBack();
   };
   try {
     if (draw) draw();
@@ -277,18 +284,22 @@ ImGuiID UiDriver::findInWindows(const std::string& label, const Draw& draw) {
 // Runs a frame with `id` in `window` as the navigation target; true if the widget was
 // submitted in that frame, its rectangle then being the window's navigation rectangle.
 bool UiDriver::locate(ImGuiWindow* window, ImGuiID id, const Draw& draw) {
+  return locateIn(window, id, [&] { runFrame(draw, kFrameTime); });
+}
+
+bool UiDriver::locateIn(ImGuiWindow* window, ImGuiID id, const Draw& nextFrame) {
   ImGuiContext& g = *context_;
   // A window that appears takes the focus in its first frame, dropping our target with it:
   // then the target is set again, in a frame where that window is no longer new.
   for (int attempt = 0; attempt < 2; ++attempt) {
     // A window that just appeared applies its own first navigation target in the next frame,
     // which would replace ours: let that happen first.
-    for (int i = 0; i < 2 && (g.NavInitRequest || g.NavInitResultId != 0); ++i) {
-      runFrame(draw, kFrameTime);
-    }
+    for (int i = 0; i < 2 && (g.NavInitRequest || g.NavInitResultId != 0); ++i) nextFrame();
+    // A frame the host draws may leave another context current (a plug-in's own).
+    ImGui::SetCurrentContext(context_);
     if (g.NavWindow != window) ImGui::FocusWindow(window);
     ImGui::SetNavID(id, ImGuiNavLayer_Main, 0, ImRect());
-    runFrame(draw, kFrameTime);
+    nextFrame();
     if (g.NavId == id && g.NavIdIsAlive) return true;
     if (g.NavWindow == window) return false;
   }

@@ -1,13 +1,21 @@
-// What a UI action that found nothing is told is there. The labels are those ui_list prints:
-// candidates read from the text Dear ImGui logs while a frame is drawn (core/UiLogLines.h), each
-// kept only when a frame finds a widget by it as the action would.
+// The one listing of what a script can work in a frame: ui_list prints it, and a UI action that
+// found nothing names what it holds. Candidates come from the text Dear ImGui logs while a frame
+// is drawn (core/UiLogLines.h): a log started before a window's Begin ends at its End and goes
+// to the clipboard, which the driver's own string stands in for during that frame. The log
+// cannot tell a widget from text that looks like one, nor where a label with spaces ends; a
+// plug-in's Dear ImGui is its own copy, whose item data the host cannot read. So each candidate
+// is kept only when a frame finds a widget by it as the actions do.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
+#include "base/Error.h"
+#include "base/Platform.h"
+#include "base/SignalUse.h"
 #include "base/Suggest.h"
 #include "text/Escape.h"
 #include "uidriving/UiDriver.h"
@@ -17,46 +25,121 @@ namespace sim {
 
 namespace {
 
-// The frame time of the driver's own frames (as UiDriver.cpp's).
-constexpr float kLabelFrameTime = 1.0f / 60.0f;
 // Labels a message names; the rest are counted.
 constexpr std::size_t kNamedLabels = 8;
-// Frames the listing may spend trying candidates.
-constexpr int kMaxProbes = 256;
+
+// While it lives, keeps the windows' focus, order and navigation as they were when it was made,
+// and puts them back at its end.
+class WindowsKept {
+ public:
+  explicit WindowsKept(ImGuiContext& g)
+      : g_(g), focused_(g.NavWindow), order_(g.Windows), focusOrder_(g.WindowsFocusOrder) {
+    for (ImGuiWindow* window : g.Windows) lastIds_[window] = window->NavLastIds[0];
+  }
+  ~WindowsKept() {
+    ImGui::SetCurrentContext(&g_);
+    // Only a frame that made or dropped no window can have its order put back.
+    if (g_.Windows.Size != order_.Size || g_.WindowsFocusOrder.Size != focusOrder_.Size) return;
+    for (ImGuiWindow* window : g_.Windows) {
+      if (!lastIds_.contains(window)) return;
+      window->NavLastIds[0] = lastIds_[window];
+    }
+    ImGui::FocusWindow(focused_);
+    g_.Windows = order_;
+    g_.WindowsFocusOrder = focusOrder_;
+    for (int i = 0; i < g_.WindowsFocusOrder.Size; ++i) {
+      g_.WindowsFocusOrder[i]->FocusOrder = static_cast<short>(i);
+    }
+  }
+  WindowsKept(const WindowsKept&) = delete;
+  WindowsKept& operator=(const WindowsKept&) = delete;
+
+ private:
+  ImGuiContext& g_;
+  ImGuiWindow* focused_;
+  ImVector<ImGuiWindow*> order_;
+  ImVector<ImGuiWindow*> focusOrder_;
+  std::map<ImGuiWindow*, ImGuiID> lastIds_;
+};
 
 }  // namespace
+
+void UiDriver::takeClipboard() {
+  if (clipboardTaken_) return;
+  ImGuiIO& io = context_->IO;
+  hostSetClipboard_ = io.SetClipboardTextFn;
+  hostClipboardData_ = io.ClipboardUserData;
+  io.ClipboardUserData = this;
+  io.SetClipboardTextFn = [](void* driver, const char* text) {
+    static_cast<UiDriver*>(driver)->captured_ += text;
+  };
+  clipboardTaken_ = true;
+}
+
+void UiDriver::giveClipboardBack() {
+  if (!clipboardTaken_) return;
+  ImGuiIO& io = context_->IO;
+  io.SetClipboardTextFn = hostSetClipboard_;
+  io.ClipboardUserData = hostClipboardData_;
+  clipboardTaken_ = false;
+}
 
 void UiDriver::logWindow() {
   if (!logging_) return;
   windowsLogged_ = true;
+  takeClipboard();
   ImGui::LogToClipboard();
 }
 
-std::vector<std::string> UiDriver::widgetLabels(bool selectorsOnly, const Draw& draw) {
-  ImGuiContext& g = *context_;
+std::string UiDriver::loggedFrame(const Draw& drawFrame) {
   captured_.clear();
   logging_ = true;
   windowsLogged_ = false;
   try {
-    runFrame(draw, kLabelFrameTime);
+    drawFrame();
   } catch (...) {
     logging_ = false;
     throw;
   }
   logging_ = false;
   std::string text = std::move(captured_);
+  captured_.clear();
+  // Dear ImGui ends logged lines with "\r\n" on Windows; the list is the same on every platform.
   std::erase(text, '\r');
+  return text;
+}
 
-  std::vector<std::string> labels;
-  int tries = kMaxProbes;
-  std::optional<LogReading::Kind> only;
-  if (selectorsOnly) only = LogReading::Kind::Selector;
+std::vector<UiDriver::ListedWindow> UiDriver::listWidgets(const Draw& drawFrame, int& tries,
+                                                          std::optional<LogReading::Kind> only) {
+  const std::string text = loggedFrame(drawFrame);
+  ImGuiContext& g = *context_;
+  const WindowsKept kept(g);
+  int tried = 0;
+  std::vector<ListedWindow> listed;
   for (const LoggedWindow& logged : splitByWindow(text, g)) {
     ImGuiWindow* window = logged.window;
     auto found = [&](const LogReading& reading) {
-      return locate(window, ImHashStr(reading.label.c_str(), 0, window->ID), draw);
+      // A listing of many slow frames is a long line: a stop comes between two tries.
+      if (const int signal = lineStopSignal(); signal != 0) {
+        throw Error(fmt::format("stopped by {} after trying {} labels", signalName(signal), tried));
+      }
+      ++tried;
+      if (!window->Active) return false;
+      return locateIn(window, ImHashStr(reading.label.c_str(), 0, window->ID), drawFrame);
     };
-    for (const LogReading& reading : widgetsIn(logged, found, tries, only).found) {
+    listed.push_back({window, widgetsIn(logged, found, tries, only)});
+  }
+  return listed;
+}
+
+std::vector<std::string> UiDriver::widgetLabels(bool selectorsOnly, const Draw& draw) {
+  std::vector<std::string> labels;
+  int tries = kHintTries;
+  std::optional<LogReading::Kind> only;
+  if (selectorsOnly) only = LogReading::Kind::Selector;
+  const auto frame = [&] { runFrame(draw, kFrameTime); };
+  for (const ListedWindow& listed : listWidgets(frame, tries, only)) {
+    for (const LogReading& reading : listed.widgets.found) {
       if (std::find(labels.begin(), labels.end(), reading.label) == labels.end()) {
         labels.push_back(reading.label);
       }

@@ -1,5 +1,4 @@
 // The view's stand-in for builds without it (no OSMesa or GLFW, or a Windows build).
-#include "UiList.h"
 #include "base/Error.h"
 #include "base/ExitStatus.h"
 #include "console/Console.h"
@@ -14,7 +13,6 @@ constexpr const char* kNotBuilt = "the view is not built (it needs OSMesa, GLFW 
 
 class NoView : public View {
  public:
-  explicit NoView(Simulator& simulator) : simulator_(simulator) {}
   void screenshot(const std::string&) override { throw Error(kNotBuilt); }
   int openWindow(std::ostream& err, const std::string&) override {
     err << "scorewarp-sim: " << kNotBuilt << "\n";
@@ -23,11 +21,7 @@ class NoView : public View {
   void addCommands(Console& console) override {
     addHostCommand(console, "sim_screenshot", "sim_screenshot FILE", "not in this build",
                    [](const std::vector<std::string>&) { throw Error(kNotBuilt); });
-    addUiListCommand(console, simulator_);
   }
-
- private:
-  Simulator& simulator_;
 };
 
 }  // namespace
@@ -37,7 +31,7 @@ bool viewBuilt() { return false; }
 std::string windowUnavailable() { return kNotBuilt; }
 
 View& attachView(Simulator& simulator) {
-  auto view = std::make_unique<NoView>(simulator);
+  auto view = std::make_unique<NoView>();
   view->addCommands(simulator.console());
   return simulator.attach(std::move(view));
 }

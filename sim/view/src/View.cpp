@@ -6,7 +6,6 @@
 #include "HostView.h"
 #include "LiveWindow.h"
 #include "Screenshot.h"
-#include "UiList.h"
 #include "base/Error.h"
 #include "base/Platform.h"
 #include "console/Console.h"
@@ -48,7 +47,6 @@ class BuiltView : public View {
                      // Where the run started, whatever folder a plug-in moved to.
                      screenshot(fromStartFolder(args[0]));
                    });
-    addUiListCommand(console, simulator_);
   }
 
  private:

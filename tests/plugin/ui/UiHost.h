@@ -19,6 +19,7 @@
 #include "Assertions.h"
 #include "FakeHost.h"
 #include "PluginLibrary.h"
+#include "core/Frames.h"
 #include "uidriving/UiDriver.h"
 
 namespace uitest {
@@ -104,7 +105,8 @@ class Ui : public ::testing::Test {
     settings->setUiContext(reinterpret_cast<std::uintptr_t>(ui.context()));
     ImGui::SetNextWindowPos(ImVec2(20, 20), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(600, 300), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Settings");
+    // The panel is drawn in the host's settings window, under the title the host gives it.
+    ImGui::Begin(sim::Frames::kSettingsTitle);
     panelText = ui.renderedText([&] { settings->drawSettings(); });
     ImGui::End();
     if (showWindow) {

@@ -226,7 +226,7 @@ TEST_F(Ui, DriverReportsWhatItCannotFind) {
   ui.click("Enable");
   ui.select(kScorewarpSelector, "F10");
   ui.select("Plugin settings", "F9");
-  ui.close("Settings");
+  ui.close(sim::Frames::kSettingsTitle);
   ui.close(kWindowTitle);
   std::vector<Calls> frames = runEffects();
   EXPECT_EQ(result.errors,
@@ -234,8 +234,8 @@ TEST_F(Ui, DriverReportsWhatItCannotFind) {
                 R"(no widget labelled "Enable")",
                 R"(the selector "Select key binding for Scorewarp" has no row "F10")",
                 R"(no selector labelled "Plugin settings")",
-                R"(the window "Settings" has no close button)",
-                R"(no window titled "Scorewarp Plugin" (windows drawn: "Settings"))",
+                R"(the window "BakkesMod Settings" has no close button)",
+                R"(no window titled "Scorewarp Plugin" (windows drawn: "BakkesMod Settings"))",
             }));
   EXPECT_EQ(static_cast<int>(frames.size()), result.frames);
   for (const Calls& frame : frames) EXPECT_EQ(frame, steadyFrame("Zero", "Nine"));

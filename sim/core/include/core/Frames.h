@@ -91,15 +91,15 @@ class Frames {
   // no value Dear ImGui asserts on reaches it. The fields a platform writes before each frame
   // are its own: the display's size and scale, the time step, and a live window's mouse and
   // keys. The host changes the settings itself only through `change`, which first puts back
-  // what a plug-in changed and then keeps what `change` wrote (a live window's backends, the
-  // clipboard ui_list reads through).
+  // what a plug-in changed and then keeps what `change` wrote (a live window's backends). The
+  // driver's own log (UiDriver::logWindow) takes the clipboard over only inside a frame.
   void changeSettings(const std::function<void()>& change);
 
- private:
-  // The UI driver, made (with its context and font atlas) when first needed, so that a run that
-  // draws no frame does not pay for it.
+  // The UI driver of these frames, made (with its context and font atlas) when first needed, so
+  // that a run that draws no frame does not pay for it.
   UiDriver& driver();
 
+ private:
   Console& console_;
   std::unique_ptr<UiDriver> driver_;
   // The plug-ins' open windows, in the order they were opened.

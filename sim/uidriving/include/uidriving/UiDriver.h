@@ -4,8 +4,11 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "uidriving/UiLogLines.h"
 
 struct ImGuiWindow;
 
@@ -34,6 +37,15 @@ struct UiFrameResult {
 class UiDriver {
  public:
   using Draw = std::function<void()>;
+
+  // The time step of the driver's frames: a 60 Hz display's.
+  static constexpr float kFrameTime = 1.0f / 60.0f;
+  // The labels a listing (listWidgets) tries for ui_list, against a panel of text that reads
+  // as widgets in many ways (a row of buttons reads as a label from each to each of those
+  // after it): enough for thousands of widgets, one a line.
+  static constexpr int kListingTries = 4096;
+  // The labels tried for the widgets a UI action that found nothing names.
+  static constexpr int kHintTries = 256;
 
   // Creates the context (display `width` x `height`, font atlas built) and makes it current.
   explicit UiDriver(float width = 1280.0f, float height = 720.0f);
@@ -92,6 +104,23 @@ class UiDriver {
   // ends (an open selector's row list) ends the capture there. The text ends with a newline.
   std::string renderedText(const Draw& body);
 
+  // One window of a listing, and the widgets found in it.
+  struct ListedWindow {
+    ImGuiWindow* window = nullptr;
+    LoggedWidgets widgets;
+  };
+  // What a script can work in a frame, the one way the host lists and locates widgets (ui_list
+  // and the labels a UI action that found nothing names). `drawFrame` draws one whole frame of
+  // the host (through frame(), with logWindow called before each window). The first it draws is
+  // logged; each candidate its log shows (UiLogLines.h) is then tried in a frame of its own, as
+  // the actions find a widget: with the identifier its label makes in its window as the
+  // navigation target, which only a widget submitting that identifier answers. `tries` counts
+  // down the candidates tried; with `only`, those of that kind alone. The windows' focus, order
+  // and navigation are left as they were. A signal that stops the line stops it between two
+  // tries with an Error saying how many were tried.
+  std::vector<ListedWindow> listWidgets(const Draw& drawFrame, int& tries,
+                                        std::optional<LogReading::Kind> only = std::nullopt);
+
  private:
   struct Action {
     enum class Kind { Click, Select, Close } kind;
@@ -107,6 +136,13 @@ class UiDriver {
   std::string selectRow(const std::string& label, const std::string& row, const Draw& draw);
   std::string closeWindow(const std::string& title, const Draw& draw);
   bool locate(ImGuiWindow* window, ImGuiID id, const Draw& draw);
+  // As locate, with `nextFrame` drawing each frame it needs.
+  bool locateIn(ImGuiWindow* window, ImGuiID id, const Draw& nextFrame);
+  // The log of the frame `drawFrame` draws, from each logWindow to its window's end.
+  std::string loggedFrame(const Draw& drawFrame);
+  // The driver's clipboard, which collects the log, in place of the host's for this frame.
+  void takeClipboard();
+  void giveClipboardBack();
   ImGuiID findInWindows(const std::string& label, const Draw& draw);
   bool pointAt(ImGuiID id, const Draw& draw);
   bool pressAndRelease(ImGuiID id, const Draw& draw);
@@ -129,6 +165,10 @@ class UiDriver {
   int frames_ = 0;
   std::deque<Action> queue_;
   std::string captured_;
+  // The host's clipboard while the driver's stands in for it.
+  bool clipboardTaken_ = false;
+  void (*hostSetClipboard_)(void*, const char*) = nullptr;
+  void* hostClipboardData_ = nullptr;
   std::vector<std::string> drawingFaults_;
 };
 

@@ -32,7 +32,7 @@ class View : public Attachment {
   // closes by itself (for tests under a virtual display); kExitFailed when it cannot be.
   virtual int openWindow(std::ostream& err, const std::string& screenshot) = 0;
 
-  // Adds the view's console commands (sim_screenshot, ui_list) to `console`, as host commands
+  // Adds the view's console command (sim_screenshot) to `console`, as a host command
   // (core/HostCommand.h).
   virtual void addCommands(Console& console) = 0;
 };
@@ -50,7 +50,7 @@ std::string windowUnavailable();
 
 // Makes the view of `simulator`, adds its console commands and attaches it there: the
 // simulator owns it from then on. Without the view in the build, one whose operations fail with
-// "the view is not built" (ui_list works all the same).
+// "the view is not built".
 View& attachView(Simulator& simulator);
 
 }  // namespace sim

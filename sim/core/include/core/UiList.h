@@ -18,7 +18,8 @@ class Simulator;
 // The labels are those ui_click, ui_select and ui_close take, quoted as a line quotes them:
 // each entry is a widget those commands find by that label, never text drawn to look like one.
 // A widget whose label hides an identifier after "##" cannot be named by its shown text, and
-// is not listed. Trying the candidates takes a frame each.
+// is not listed. Trying the candidates takes a frame each (UiDriver::listWidgets); a stop
+// signal stops it between two tries.
 std::vector<std::string> listUi(Simulator& simulator);
 
 // Adds `ui_list` to `console`, listing the frames of `simulator`; both must outlive it.

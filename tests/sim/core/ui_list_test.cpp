@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "UiList.h"
 #include "core/Simulator.h"
+#include "core/UiList.h"
 #include "text/Escape.h"
 #include "uidriving/UiLogLines.h"
 
@@ -31,12 +31,9 @@ std::string actionFor(const std::string& entry) {
          entry.substr(label, state == std::string::npos ? std::string::npos : state - label);
 }
 
-// A simulated host with ui_list, the plug-in at `path` loaded.
+// A simulated host, whose commands include ui_list, the plug-in at `path` loaded.
 struct ListingHost {
-  explicit ListingHost(const std::string& path) {
-    sim::addUiListCommand(simulator.console(), simulator);
-    simulator.load(path);
-  }
+  explicit ListingHost(const std::string& path) { simulator.load(path); }
   bool run(const std::string& line) { return simulator.runLine(line); }
 
   std::ostringstream out;
