@@ -42,6 +42,10 @@ constexpr Check kChecks[] = {
      true, checkCycles},
 };
 
+// A row whose name cannot be run or whose need names no check before it is a build error.
+static_assert(listFault(kChecks).empty(),
+              "each check has a name of its own, of a-z, 0-9 and -, and needs a check before it");
+
 }  // namespace
 
 std::span<const Check> allChecks() { return kChecks; }

@@ -219,9 +219,11 @@ bool runChecks(const std::string& path, const CheckOptions& options, std::ostrea
   return report.finish();
 }
 
-void listChecks(std::ostream& out) {
-  for (const Check& check : check::allChecks()) {
-    out << fmt::format("{:<16} {}\n", check.name, check.description);
+void listChecks(std::ostream& out, const std::vector<std::string>& only) {
+  const std::vector<bool> chosen = chosenChecks(only);
+  const auto checks = check::allChecks();
+  for (std::size_t i = 0; i < checks.size(); ++i) {
+    if (chosen[i]) out << fmt::format("{:<16} {}\n", checks[i].name, checks[i].description);
   }
 }
 

@@ -43,8 +43,13 @@ int printText(std::ostream& out, const std::string& text) {
   return kExitOk;
 }
 
-int printCheckList(std::ostream& out) {
-  listChecks(out);
+int printCheckList(const std::vector<std::string>& only, std::ostream& out, std::ostream& err) {
+  try {
+    listChecks(out, only);
+  } catch (const Error& e) {
+    err << "scorewarp-sim: " << e.what() << "\n";
+    return kExitCannotStart;
+  }
   return kExitOk;
 }
 
@@ -248,7 +253,7 @@ int runOptions(const std::vector<std::string>& args, std::istream& in, std::ostr
   // Answer what needs no plug-in.
   if (options.help) return printText(out, usageText());
   if (options.version) return printText(out, versionText());
-  if (options.listChecks) return printCheckList(out);
+  if (options.listChecks) return printCheckList(options.checkOptions.only, out, err);
   // Validate the plug-in, or run it in the host.
   const std::string plugin = pluginPath(options);
   if (options.check) return checkPlugin(options.checkOptions, plugin, out, err);

@@ -216,14 +216,16 @@ bool takeCheckOption(CheckOptions& options, int code, const char* arg) {
 }
 
 // Takes every option in `argv` into `options`, in order; true when one that only --check
-// takes was given. Throws OptionError at the first that is wrong.
+// takes was given (--only apart, which --list takes too). Throws OptionError at the first that is
+// wrong.
 bool takeOptions(GetoptArguments& argv, CommandLineOptions& options) {
   bool checkOption = false;
   optind = 0;  // 0, not 1: also resets the state a previous parse left
   opterr = 0;  // the messages are ours, so that they reach the caller's error stream
   for (int code; (code = argv.next()) != -1;) {
     if (takeCheckOption(options.checkOptions, code, optarg)) {
-      checkOption = true;
+      // --only also chooses what --list prints; refuseMismatches sees it there.
+      checkOption = checkOption || code != kOnly;
     } else if (!takeRunOption(options, code, optarg)) {
       throw OptionError(refusal(code, argv[optind - 1]));
     }
@@ -256,7 +258,8 @@ void refuseMismatches(const CommandLineOptions& options, bool checkOption) {
   if (options.check && (options.window || !options.screenshot.empty())) {
     throw OptionError("--check takes no --window or --screenshot");
   }
-  if (checkOption && !options.check) {
+  const bool chooses = !options.checkOptions.only.empty();
+  if (!options.check && (checkOption || (chooses && !options.listChecks))) {
     throw OptionError(
         "--in-process, --strictness, --seed, --timeout-ms, --only, --json and --junit go with "
         "--check");
@@ -306,7 +309,8 @@ Options:
       --json          with --check: one JSON object instead of the lines
       --junit=FILE    with --check: also write the report to FILE as JUnit XML, whole once
                       the run is over (or not at all)
-      --list          print the checks' names and what each looks for, and exit
+      --list          print the checks' names and what each looks for, and exit; with
+                      --only, only the checks it names
       --screenshot=FILE  after the lines ran, draw a frame of the host's view (arena,
                       settings window, the plug-in's window, console) and write it to FILE
                       as a PNG; no display needed

@@ -121,6 +121,12 @@ TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
       {{"--junit=r.xml"},
        "--in-process, --strictness, --seed, --timeout-ms, --only, --json and --junit go with "
        "--check"},
+      {{"--only=load"},
+       "--in-process, --strictness, --seed, --timeout-ms, --only, --json and --junit go with "
+       "--check"},
+      {{"--list", "--only=load", "--json"},
+       "--in-process, --strictness, --seed, --timeout-ms, --only, --json and --junit go with "
+       "--check"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

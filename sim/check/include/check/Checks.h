@@ -47,7 +47,9 @@ struct CheckOptions {
 // report, when writing the JUnit file failed (nothing is left of it then).
 bool runChecks(const std::string& path, const CheckOptions& options, std::ostream& out);
 
-// Prints each check's name and one-line description, in the order they run.
-void listChecks(std::ostream& out);
+// Prints each check's name and one-line description, in the order they run: of every check, or
+// of those the names or globs of `only` match. Throws Error, printing nothing, when one of them
+// matches no check.
+void listChecks(std::ostream& out, const std::vector<std::string>& only = {});
 
 }  // namespace sim
