@@ -13,17 +13,10 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "core/Owner.h"
 #include "pluginsdk/Backend.h"
 
 namespace sim {
-
-// Who registered a command or a change callback: the host itself, or the plug-in of one load
-// (each load gets a new number), so that an unload removes exactly what that load registered.
-using Owner = int;
-inline constexpr Owner kHostOwner = 0;
-// The owner of a variable whose plug-in was unloaded: it stays with the host, keeping its value,
-// and the next plug-in that registers it takes it.
-inline constexpr Owner kLeftOwner = -1;
 
 // A command's failure whose message says everything by itself (a usage line, a plug-in that
 // cannot load): the line runner prints it without the command's name in front.
