@@ -29,6 +29,13 @@ std::vector<std::string_view> namesOf(const Map& map) {
   for (const auto& entry : map) names.emplace_back(entry.first);
   return names;
 }
+
+// A number as a numeric variable stores it: within the variable's bounds.
+float clampToBounds(float number, const pluginsdk::CVarDefinition& definition) {
+  if (definition.hasMin) number = std::max(number, definition.min);
+  if (definition.hasMax) number = std::min(number, definition.max);
+  return number;
+}
 }  // namespace
 
 std::string numberText(float value) { return fmt::format("{}", value); }
@@ -127,10 +134,8 @@ Console::Variable* Console::registerVariable(const pluginsdk::CVarDefinition& de
   variable.value = definition.defaultValue;
   // A numeric default is kept as the console would store it, within the bounds.
   if (variable.numeric()) {
-    float number = parseNumber(definition.defaultValue).value_or(0.0f);
-    if (definition.hasMin) number = std::max(number, definition.min);
-    if (definition.hasMax) number = std::min(number, definition.max);
-    variable.value = numberText(number);
+    variable.value =
+        numberText(clampToBounds(parseNumber(definition.defaultValue).value_or(0.0f), definition));
   }
   return &variable;
 }
@@ -168,10 +173,7 @@ void Console::setVariable(Variable& found, std::string_view text) {
   if (!number) {
     throw Error(fmt::format("{} takes a number, not {}", name, text::quoted(text)));
   }
-  const pluginsdk::CVarDefinition& d = variable->definition;
-  float clamped = *number;
-  if (d.hasMin) clamped = std::max(clamped, d.min);
-  if (d.hasMax) clamped = std::min(clamped, d.max);
+  const float clamped = clampToBounds(*number, variable->definition);
   if (clamped != *number) {
     reply(fmt::format("{} = {} (clamped from {})", name, numberText(clamped), numberText(*number)));
   }

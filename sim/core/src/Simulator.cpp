@@ -9,7 +9,7 @@
 #include <set>
 #include <system_error>
 
-#include "HostCommands.h"
+#include "CoreCommands.h"
 #include "core/Platform.h"
 #include "core/PluginCall.h"
 #include "core/PluginThreads.h"
@@ -23,7 +23,7 @@ Simulator::Simulator(std::ostream& out, std::ostream& err, Options options)
   console_.registerVariable({"cl_goalreplay_pov", "0",
                              "Goal replay point of view: 0 director, 1 player", false, true, 0.0f,
                              true, 1.0f, false});
-  addHostCommands(*this);
+  addCoreCommands(*this);
   console_.setLineEnd([this] { reportForeignCalls(); });
 }
 

@@ -25,6 +25,9 @@ class PlainError : public Error {
   using Error::Error;
 };
 
+// The arguments of a console line: the words after the command's name.
+using CommandArgs = std::vector<std::string>;
+
 // The host console: variables with bounds and change callbacks, commands, key binds, and the
 // running of console lines. Everything it prints goes to two streams: the console itself (log
 // lines and the host's `sim: ` replies) and errors.
@@ -32,7 +35,7 @@ class Console {
  public:
   // Takes the line's arguments (the words after the command's name) to keep: a handler that
   // passes them on by value moves them instead of copying.
-  using CommandHandler = std::function<void(std::vector<std::string>&& args)>;
+  using CommandHandler = std::function<void(CommandArgs&& args)>;
   // Called after each change of a variable's value, with the value it had before.
   using ChangeCallback = std::function<void(const std::string& oldValue)>;
 

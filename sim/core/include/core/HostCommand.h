@@ -7,7 +7,7 @@
 namespace sim {
 
 // The one way a layer adds a console command of the host's own: the core's commands
-// (HostCommands), and those a layer attached to the simulator brings (the view's
+// (CoreCommands), and those a layer attached to the simulator brings (the view's
 // sim_screenshot and ui_list).
 //
 // The command is owned by the host (kHostOwner), so that it outlives every plug-in. `usage` is

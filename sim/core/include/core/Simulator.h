@@ -30,7 +30,7 @@ class Attachment {
 };
 
 // The simulated host as a whole: console, game, UI frames and the plug-ins loaded, each in a
-// PluginSlot of its own, with the host's own console commands (HostCommands). It starts as a
+// PluginSlot of its own, with the host's own console commands (CoreCommands). It starts as a
 // fresh game would: freeplay with one car and one ball on the centre spot, and no plug-in until
 // load() is called.
 class Simulator {
