@@ -88,11 +88,11 @@ std::string Console::ownerName(Owner owner) const {
 }
 
 bool Console::addCommand(const std::string& name, std::string description, CommandHandler handler,
-                         Owner owner, std::string usage) {
+                         Owner owner, std::string usage, ArgumentKinds arguments) {
   if (name.empty() || commands_.contains(name) || variables_.contains(name)) return false;
   if (usage.empty()) usage = name;
-  commands_.emplace(name,
-                    Command{std::move(usage), std::move(description), std::move(handler), owner});
+  commands_.emplace(name, Command{std::move(usage), std::move(description), std::move(handler),
+                                  owner, std::move(arguments)});
   return true;
 }
 
@@ -110,6 +110,47 @@ std::vector<std::string> Console::commandsOf(Owner owner) const {
   for (const auto& [name, command] : commands_) {
     if (command.owner == owner) names.push_back(name);
   }
+  return names;
+}
+
+namespace {
+// The kind of argument `index` of a list of kinds: Text past the last, unless the last is a Line,
+// which takes every word after it.
+ArgumentKind kindAt(const std::vector<ArgumentKind>& kinds, std::size_t index) {
+  if (index < kinds.size()) return kinds[index];
+  return !kinds.empty() && kinds.back() == ArgumentKind::Line ? ArgumentKind::Line
+                                                              : ArgumentKind::Text;
+}
+}  // namespace
+
+ArgumentKind Console::argumentKind(const std::string& name,
+                                   std::span<const std::string_view> args) const {
+  const Command* command = findCommand(name);
+  if (command == nullptr) return ArgumentKind::Text;
+  const ArgumentKinds& kinds = command->arguments;
+  if (kinds.verbs.empty()) return kindAt(kinds.positions, args.size());
+  if (args.empty()) return ArgumentKind::Verb;
+  for (const auto& [verb, after] : kinds.verbs) {
+    if (verb == args[0]) return kindAt(after, args.size() - 1);
+  }
+  return ArgumentKind::Text;
+}
+
+std::vector<std::string> Console::argumentNames(ArgumentKind kind, const std::string& name) const {
+  std::vector<std::string> names;
+  if (kind == ArgumentKind::Name) {
+    for (const auto& entry : commands_) names.push_back(entry.first);
+  }
+  if (kind == ArgumentKind::Name || kind == ArgumentKind::Variable) {
+    for (const auto& entry : variables_) names.push_back(entry.first);
+  } else if (kind == ArgumentKind::Key) {
+    names.assign(keyNames().begin(), keyNames().end());
+  } else if (kind == ArgumentKind::Plugin) {
+    for (const auto& entry : ownerNames_) names.push_back(entry.second);
+  } else if (const Command* command = findCommand(name); kind == ArgumentKind::Verb && command) {
+    for (const auto& entry : command->arguments.verbs) names.push_back(entry.first);
+  }
+  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -29,7 +29,7 @@ struct UsageError {};
 }  // namespace
 
 bool addHostCommand(Console& console, std::string name, std::string usage, std::string description,
-                    Console::CommandHandler handler) {
+                    Console::CommandHandler handler, ArgumentKinds arguments) {
   auto run = [usage, handler = std::move(handler)](CommandArgs&& args) {
     try {
       handler(std::move(args));
@@ -38,7 +38,7 @@ bool addHostCommand(Console& console, std::string name, std::string usage, std::
     }
   };
   return console.addCommand(name, std::move(description), std::move(run), kHostOwner,
-                            std::move(usage));
+                            std::move(usage), std::move(arguments));
 }
 
 void requireUsage(bool fits) {
@@ -106,7 +106,8 @@ void addConsoleCommands(Simulator& simulator) {
         } catch (const Error& e) {
           throw PlainError(e.what());  // names the variable, as the variable's own line would
         }
-      });
+      },
+      {.positions = {ArgumentKind::Variable}});
 
   for (const char* name : {"quit", "exit"}) {
     addHostCommand(console, name, name,
@@ -146,14 +147,16 @@ void addBindCommands(Console& console) {
                      line += quoteWord(args[i]);
                    }
                    console.setBind(args[0], line);
-                 });
+                 },
+                 {.positions = {ArgumentKind::Key, ArgumentKind::Line}});
 
   addHostCommand(console, "unbind", "unbind KEY", "removes the bind of KEY",
                  [&console](const CommandArgs& args) {
                    requireUsage(args.size() == 1);
                    requireKey(args[0]);
                    console.removeBind(args[0]);
-                 });
+                 },
+                 {.positions = {ArgumentKind::Key}});
 
   addHostCommand(
       console, "binds", "binds", "lists the binds, sorted by key",
@@ -172,7 +175,8 @@ void addBindCommands(Console& console) {
                    if (bound == console.binds().end()) return;
                    std::string line = bound->second.line;  // a copy: the line may rebind the key
                    console.execute(line);
-                 });
+                 },
+                 {.positions = {ArgumentKind::Key}});
 }
 
 // ---- UI frames: frame, ui_click, ui_select, ui_close, ui_state (togglemenu: PluginCommands)

@@ -86,7 +86,8 @@ void addHelpCommand(Simulator& simulator) {
                    }
                    listOwned(console, kHostOwner, "the host");
                    listOwned(console, kLeftOwner, "left by unloaded plug-ins");
-                 });
+                 },
+                 {.positions = {ArgumentKind::Name}});
 }
 
 }  // namespace sim

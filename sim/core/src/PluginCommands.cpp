@@ -103,7 +103,11 @@ void addPluginCommand(Simulator& simulator) {
         if (verb == "reload") {
           replyLoaded(console, simulator.load(path));
         }
-      });
+      },
+      {.verbs = {{"list", {}},
+                 {"load", {ArgumentKind::File}},
+                 {"reload", {ArgumentKind::Plugin}},
+                 {"unload", {ArgumentKind::Plugin}}}});
 }
 
 // ---- togglemenu over every plug-in's window

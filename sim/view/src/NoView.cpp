@@ -22,7 +22,8 @@ class NoView : public View {
   }
   void addCommands(Console& console) override {
     addHostCommand(console, "sim_screenshot", "sim_screenshot FILE", "not in this build",
-                   [](const CommandArgs&) { throw Error(kNotBuilt); });
+                   [](const CommandArgs&) { throw Error(kNotBuilt); },
+                   {.positions = {ArgumentKind::File}});
     addUiListCommand(console, simulator_);
   }
 

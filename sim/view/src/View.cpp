@@ -47,7 +47,8 @@ class BuiltView : public View {
                      requireUsage(args.size() == 1);
                      // Where the run started, whatever folder a plug-in moved to.
                      screenshot(fromStartFolder(args[0]));
-                   });
+                   },
+                   {.positions = {ArgumentKind::File}});
     addUiListCommand(console, simulator_);
   }
 

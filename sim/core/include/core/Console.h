@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -23,6 +24,27 @@ namespace sim {
 class PlainError : public Error {
  public:
   using Error::Error;
+};
+
+// What an argument of a command is, so that whoever offers words for it (the prompt's
+// completion) asks the console rather than knowing the commands.
+enum class ArgumentKind {
+  Text,      // anything: a label, a number, every argument of a plug-in's own command
+  Name,      // a command or variable name
+  Variable,  // a variable name
+  Key,       // a host key name
+  Plugin,    // a loaded plug-in's type name
+  File,      // a file name
+  Verb,      // one of the command's verbs, which picks what the command does
+  Line,      // this word and every one after it make a console line of their own
+};
+
+// The kinds of a command's arguments by position, Text past the last (a Line takes the rest of
+// the line). A command whose first argument is a verb (`plugin load PATH`) lists its verbs
+// instead, each with the kinds of the arguments after it.
+struct ArgumentKinds {
+  std::vector<ArgumentKind> positions = {};
+  std::vector<std::pair<std::string, std::vector<ArgumentKind>>> verbs = {};
 };
 
 // The arguments of a console line: the words after the command's name.
@@ -44,6 +66,7 @@ class Console {
     std::string description;
     CommandHandler handler;
     Owner owner;
+    ArgumentKinds arguments;
   };
 
   struct Variable {
@@ -95,9 +118,10 @@ class Console {
 
   // ---- Commands
   // False (and nothing changes) when a command or variable of that name exists. `usage` is
-  // what `help` shows for it; empty means the bare name.
+  // what `help` shows for it; empty means the bare name. `arguments` are the kinds of its
+  // arguments; by default each is text.
   bool addCommand(const std::string& name, std::string description, CommandHandler handler,
-                  Owner owner, std::string usage = {});
+                  Owner owner, std::string usage = {}, ArgumentKinds arguments = {});
   void removeCommands(Owner owner);
   bool hasCommand(const std::string& name) const { return commands_.contains(name); }
   // The command of that name; null when there is none. Valid until commands are removed.
@@ -106,6 +130,13 @@ class Console {
   const std::map<std::string, Command>& commands() const { return commands_; }
   // Names of the commands that `owner` registered, sorted.
   std::vector<std::string> commandsOf(Owner owner) const;
+
+  // The kind of the argument that follows `args`, the arguments of command `name` typed so far:
+  // what its command declared, Text where it declared nothing or there is no such command.
+  ArgumentKind argumentKind(const std::string& name, std::span<const std::string_view> args) const;
+  // The names of `kind` that exist now, sorted: commands and variables, variables, key names,
+  // loaded plug-ins' names, or command `name`'s verbs; none for Text, File and Line.
+  std::vector<std::string> argumentNames(ArgumentKind kind, const std::string& name = {}) const;
 
   // ---- Variables
   // The variable of that name, registered now for `owner` with its default value if it did not
