@@ -14,7 +14,7 @@ void CountingBackend::aroundCall(const Call& call) {
 
 // The view attached as the command line attaches it: its console pane reads what the console
 // prints.
-BenchHost::BenchHost() : simulator_(discard_, discard_, {}), backend_(simulator_.backend()) {
+BenchHost::BenchHost() : simulator_(discard_, discard_, {}), backend_(simulator_.firstBackend()) {
   sim::attachView(simulator_);
 }
 
@@ -24,8 +24,8 @@ BenchHost::~BenchHost() {
 
 void BenchHost::load(const std::string& path) {
   library_ = sim::LoadedPlugin::open(path);
-  front_ = std::make_shared<sim::PluginBackend>(simulator_.backend());
-  simulator_.backend().setOwner(1, front_.get());
+  front_ = std::make_shared<sim::PluginBackend>(simulator_.firstBackend());
+  simulator_.firstBackend().setOwner(1, front_.get());
   console_ = std::make_shared<CVarManagerWrapper>(*front_);
   game_ = std::make_shared<GameWrapper>(*front_);
   library_->start(console_, game_);
@@ -41,7 +41,7 @@ pluginsdk::Backend& BenchHost::backend() { return *front_; }
 
 void BenchHost::countHostAnswers(bool on) {
   if (front_)
-    front_->retarget(on ? static_cast<pluginsdk::Backend&>(backend_) : simulator_.backend());
+    front_->retarget(on ? static_cast<pluginsdk::Backend&>(backend_) : simulator_.firstBackend());
 }
 
 void BenchHost::enable() {
@@ -55,9 +55,9 @@ void BenchHost::unload() {
   library_.reset();
   console_.reset();
   game_.reset();
-  front_->detach(simulator_.backend().takeReferences());
+  front_->detach(simulator_.firstBackend().takeReferences());
   front_.reset();
-  simulator_.backend().setOwner(sim::kHostOwner, nullptr);
+  simulator_.firstBackend().setOwner(sim::kHostOwner, nullptr);
 }
 
 }  // namespace bench

@@ -236,12 +236,12 @@ void Simulator::drawFrames(int count, HostDrawing* host) {
   reportForeignCalls();
 }
 
-std::vector<std::string> Simulator::pluginCommands() const {
+std::vector<std::string> Simulator::firstPluginCommands() const {
   if (!loaded()) return {};
   return console_.commandsOf(slots_.front()->owner);
 }
 
-std::vector<std::string> Simulator::pluginVariables() const {
+std::vector<std::string> Simulator::firstPluginVariables() const {
   if (!loaded()) return {};
   const std::set<std::string>& names = slots_.front()->backend.registeredVariables();
   return {names.begin(), names.end()};
