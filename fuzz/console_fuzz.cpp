@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view line = input.substr(0, end);
     input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
     host.runLine(line);
-    if (host.backend().liveReferences() != 0) std::abort();
+    if (host.firstBackend().liveReferences() != 0) std::abort();
   }
   // A fuzzed line may have unloaded the plug-in; the next input starts with it loaded again.
   if (!host.loaded()) host.load(SCOREWARP_PLUGIN_PATH);  // throws, ending the run, if it cannot

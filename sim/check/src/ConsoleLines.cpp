@@ -46,7 +46,7 @@ std::string checkConsoleLines(Subject& s) {
     // quit would only end reading; the rest stays in play, plug-in unload and reload too.
     if (name != "quit" && name != "exit") names.push_back(name);
   }
-  for (const std::string& name : simulator.pluginVariables()) names.push_back(name);
+  for (const std::string& name : simulator.firstPluginVariables()) names.push_back(name);
   const int lines = 200 * s.effort.strictness;
   for (int number = 1; number <= lines; ++number) {
     std::string line = names[s.pick(names.size())];
@@ -55,7 +55,7 @@ std::string checkConsoleLines(Subject& s) {
       line += randomWord(s, names);
     }
     simulator.runLine(line);
-    const int held = simulator.backend().liveReferences();
+    const int held = simulator.firstBackend().liveReferences();
     require(held == 0,
             fmt::format("line {} ({}) left {} handle(s) held", number, text::quoted(line), held));
   }

@@ -69,7 +69,7 @@ std::string checkLoad(Subject& s) {
 std::string checkCommands(Subject& s) {
   Simulator& simulator = *s.simulator;
   // Each variable at its upper bound: an enable switch is then on.
-  for (const std::string& name : simulator.pluginVariables()) {
+  for (const std::string& name : simulator.firstPluginVariables()) {
     const Console::Variable* variable = simulator.console().findVariable(name);
     if (variable == nullptr || !variable->definition.hasMax) continue;
     const std::string line = name + " " + quoteWord(numberText(variable->definition.max));
@@ -77,7 +77,7 @@ std::string checkCommands(Subject& s) {
     hostStep(s, what, what, [&] { return simulator.runLine(line); });
   }
   simulator.game().mode = Mode::Freeplay;
-  const std::vector<std::string> commands = simulator.pluginCommands();
+  const std::vector<std::string> commands = simulator.firstPluginCommands();
   for (const std::string& name : commands) {
     const std::string what = text::quoted(name);
     hostStep(s, what, name, [&] { return simulator.runLine(quoteWord(name)); });
@@ -89,7 +89,7 @@ std::string checkCommands(Subject& s) {
 // an error for a value the console accepts, and a variable left outside its bounds.
 std::string checkVariables(Subject& s) {
   Simulator& simulator = *s.simulator;
-  const std::vector<std::string> names = simulator.pluginVariables();
+  const std::vector<std::string> names = simulator.firstPluginVariables();
   int values = 0;
   for (const std::string& name : names) {
     const Console::Variable* variable = simulator.console().findVariable(name);
@@ -115,7 +115,7 @@ std::string checkVariables(Subject& s) {
 // plug-in's open window.
 std::string checkFrames(Subject& s) {
   Simulator& simulator = *s.simulator;
-  PluginWindow* window = simulator.library()->window();
+  PluginWindow* window = simulator.firstLibrary()->window();
   std::string toggle;
   if (window != nullptr) {
     toggle = "togglemenu " + quoteWord(window->menuKey());
@@ -164,9 +164,9 @@ std::string checkCycles(Subject& s) {
     requireCleanUnload(s, fmt::format("unload {}", cycle));
     const std::string error = firstError(s, from);
     require(error.empty(), fmt::format("unload {}: {}", cycle, error));
-    require(simulator.backend().liveReferences() == 0,
+    require(simulator.firstBackend().liveReferences() == 0,
             fmt::format("after unload {} the host holds {} handle(s)", cycle,
-                        simulator.backend().liveReferences()));
+                        simulator.firstBackend().liveReferences()));
     const std::string what = fmt::format("load {}", cycle + 1);
     hostStep(s, what, what, [&] { return loadStep(s); });
     requireKeysBound(s, what);

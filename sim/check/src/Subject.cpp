@@ -45,7 +45,7 @@ std::string firstError(const Subject& s, std::size_t from) {
 void hostStep(Subject& s, std::string_view what, std::string_view context,
               const std::function<bool()>& step) {
   const std::size_t from = s.err.str().size();
-  const int before = s.simulator->backend().liveReferences();
+  const int before = s.simulator->firstBackend().liveReferences();
   const bool ok = step();
   std::string error = firstError(s, from);
   if (!ok && error.empty()) error = "failed";
@@ -54,7 +54,7 @@ void hostStep(Subject& s, std::string_view what, std::string_view context,
     const bool named = context.empty() || error.starts_with(fmt::format("{}: ", context));
     throw CheckFailed(named ? error : fmt::format("{}: {}", context, error));
   }
-  const int added = s.simulator->backend().liveReferences() - before;
+  const int added = s.simulator->firstBackend().liveReferences() - before;
   require(added <= 0, fmt::format("{} left {} handle(s) held", what, added));
 }
 
@@ -78,9 +78,9 @@ void requireCleanUnload(Subject& s, std::string_view what) {
 
 void requireKeysBound(Subject& s, std::string_view after) {
   Simulator& simulator = *s.simulator;
-  const std::vector<std::string> commands = simulator.pluginCommands();
+  const std::vector<std::string> commands = simulator.firstPluginCommands();
   const auto& binds = simulator.console().binds();
-  for (const std::string& name : simulator.pluginVariables()) {
+  for (const std::string& name : simulator.firstPluginVariables()) {
     const Console::Variable* variable = simulator.console().findVariable(name);
     if (variable == nullptr || !isKeyName(variable->value)) continue;
     const auto bound = binds.find(variable->value);

@@ -52,7 +52,7 @@ Widgets widgetsIn(const std::string& text) {
 }
 
 bool someVariableNames(Subject& s, const std::string& value) {
-  for (const std::string& name : s.simulator->pluginVariables()) {
+  for (const std::string& name : s.simulator->firstPluginVariables()) {
     const Console::Variable* variable = s.simulator->console().findVariable(name);
     if (variable != nullptr && variable->value == value) return true;
   }
@@ -65,15 +65,15 @@ bool someVariableNames(Subject& s, const std::string& value) {
 // style var, colour, font, ID or group pushed: in a host these break the host's own windows or
 // abort in its copy of Dear ImGui.
 std::string checkUiStacks(Subject& s) {
-  PluginUi ui(*s.simulator->library());
-  const int before = s.simulator->backend().liveReferences();
+  PluginUi ui(*s.simulator->firstLibrary());
+  const int before = s.simulator->firstBackend().liveReferences();
   for (int i = 0; i < 2; ++i) ui.frame();
   ui.toggleWindow();
   for (int i = 0; i < 2; ++i) ui.frame();
   ui.toggleWindow();
   ui.frame();
   requireNoFault(ui, "");
-  const int added = s.simulator->backend().liveReferences() - before;
+  const int added = s.simulator->firstBackend().liveReferences() - before;
   require(added <= 0, fmt::format("drawing left {} handle(s) held", added));
   return {};
 }
@@ -82,8 +82,8 @@ std::string checkUiStacks(Subject& s) {
 // draw call, a handle kept, and a key variable that names a key not bound to a plug-in command
 // or that does not name the key just picked. 30 random steps per level of strictness.
 std::string checkUiInput(Subject& s) {
-  PluginUi ui(*s.simulator->library());
-  const int baseline = s.simulator->backend().liveReferences();
+  PluginUi ui(*s.simulator->firstLibrary());
+  const int baseline = s.simulator->firstBackend().liveReferences();
   ui.toggleWindow();
   const auto [labels, selectors] = widgetsIn(ui.renderedText());
   requireNoFault(ui, "the first frame");
@@ -125,7 +125,7 @@ std::string checkUiInput(Subject& s) {
     const std::vector<std::string> missed = ui.frame();
     const std::string when = fmt::format("step {}, {}", step, action);
     requireNoFault(ui, when);
-    require(s.simulator->backend().liveReferences() <= baseline,
+    require(s.simulator->firstBackend().liveReferences() <= baseline,
             fmt::format("{}: a handle was left held", when));
     if (!picked.empty() && missed.empty()) {
       ++picks;

@@ -1,8 +1,8 @@
 #include "Completion.h"
 
 #include <algorithm>
-#include <array>
 #include <span>
+#include <utility>
 
 #include "console/Console.h"
 #include "console/Keys.h"
@@ -22,57 +22,25 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
   }
 }
 
-// Collects the candidates that start with the typed part.
-class Matches {
- public:
-  explicit Matches(std::string_view typed) : typed_(typed) {}
-  void add(std::string_view candidate) {
-    if (candidate.starts_with(typed_)) result_.words.emplace_back(candidate);
-  }
-  void addVariables(const Console& console) {
-    for (const Console::Variable* variable : console.variableList()) {
-      add(variable->definition.name);
-    }
-  }
-  void addNames(const Console& console) {
-    for (const auto& [name, command] : console.commands()) add(name);
-    addVariables(console);
-  }
-  Completions done() && {
-    std::sort(result_.words.begin(), result_.words.end());
-    return std::move(result_);
-  }
-
- private:
-  std::string_view typed_;
-  Completions result_;
-};
+// The names, sorted, that start with the typed part.
+Completions matching(std::vector<std::string> names, std::string_view typed) {
+  std::erase_if(names, [typed](const std::string& name) { return !name.starts_with(typed); });
+  return {.words = std::move(names), .fileNames = false};
+}
 
 Completions completeWords(const Console& console, std::span<const std::string_view> before,
                           std::string_view word) {
-  Matches matches(word);
-  const std::size_t index = before.size();
-  const std::string_view command = index > 0 ? before[0] : std::string_view();
-  if (index == 0 || (index == 1 && command == "help")) {
-    matches.addNames(console);
-  } else if (index == 1 && command == "toggle") {
-    matches.addVariables(console);
-  } else if (index == 1 && (command == "bind" || command == "unbind" || command == "press")) {
-    for (std::string_view key : keyNames()) matches.add(key);
-  } else if (index >= 2 && command == "bind") {
-    return completeWords(console, before.subspan(2), word);  // the bound line
-  } else if (index == 1 && command == "plugin") {
-    for (std::string_view sub :
-         std::array<std::string_view, 4>{"list", "load", "reload", "unload"}) {
-      matches.add(sub);
-    }
-  } else if (index == 2 && command == "plugin" && before[1] == "load") {
-    return {.words = {}, .fileNames = true};
-  } else if (index == 2 && command == "plugin" &&
-             (before[1] == "unload" || before[1] == "reload")) {
-    for (const auto& [owner, name] : console.ownerNames()) matches.add(name);
+  if (before.empty()) return matching(console.argumentNames(ArgumentKind::Name), word);
+  const std::string command(before[0]);
+  const std::span<const std::string_view> args = before.subspan(1);
+  // The words from a Line argument on are a line of their own (the line `bind KEY` binds).
+  ArgumentKind kind = ArgumentKind::Text;
+  for (std::size_t at = 0; at <= args.size(); ++at) {
+    kind = console.argumentKind(command, args.first(at));
+    if (kind == ArgumentKind::Line) return completeWords(console, args.subspan(at), word);
   }
-  return std::move(matches).done();
+  if (kind == ArgumentKind::File) return {.words = {}, .fileNames = true};
+  return matching(console.argumentNames(kind, command), word);
 }
 
 }  // namespace

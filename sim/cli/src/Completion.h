@@ -16,11 +16,11 @@ struct Completions {
 };
 
 // The completions of `word`, the part of a word typed so far, when the line before it is
-// `before` (the words already typed, separated by blanks). A line's first word, and the word
-// after `help`, is a command or variable name; after `toggle` a variable; after `bind`,
-// `unbind` and `press` a key name, and after `bind KEY` a new line; after `plugin` its
-// subcommand, and after `plugin load` a file. Names are those of `console` at the time of the
-// call. Anything else has no completions.
+// `before` (the words already typed, separated by blanks). A line's first word is a command or
+// variable name; any other word is what the console says the command takes there
+// (Console::argumentKind): the names of that kind `console` has at the time of the call, or a
+// file name, which the line editor completes. Where the command takes a line (`bind KEY LINE`),
+// the words from there are completed as a line of their own. Text has no completions.
 Completions complete(const Console& console, std::string_view before, std::string_view word);
 
 }  // namespace sim

@@ -28,6 +28,13 @@ std::vector<std::string_view> namesOf(const Map& map) {
   for (const auto& entry : map) names.emplace_back(entry.first);
   return names;
 }
+
+// A number as a numeric variable stores it: within the variable's bounds.
+float clampToBounds(float number, const pluginsdk::CVarDefinition& definition) {
+  if (definition.hasMin) number = std::max(number, definition.min);
+  if (definition.hasMax) number = std::min(number, definition.max);
+  return number;
+}
 }  // namespace
 
 std::string numberText(float value) { return fmt::format("{}", value); }
@@ -80,11 +87,11 @@ std::string Console::ownerName(Owner owner) const {
 }
 
 bool Console::addCommand(const std::string& name, std::string description, CommandHandler handler,
-                         Owner owner, std::string usage) {
+                         Owner owner, std::string usage, ArgumentKinds arguments) {
   if (name.empty() || commands_.contains(name) || variables_.contains(name)) return false;
   if (usage.empty()) usage = name;
-  commands_.emplace(name,
-                    Command{std::move(usage), std::move(description), std::move(handler), owner});
+  commands_.emplace(name, Command{std::move(usage), std::move(description), std::move(handler),
+                                  owner, std::move(arguments)});
   return true;
 }
 
@@ -102,6 +109,47 @@ std::vector<std::string> Console::commandsOf(Owner owner) const {
   for (const auto& [name, command] : commands_) {
     if (command.owner == owner) names.push_back(name);
   }
+  return names;
+}
+
+namespace {
+// The kind of argument `index` of a list of kinds: Text past the last, unless the last is a Line,
+// which takes every word after it.
+ArgumentKind kindAt(const std::vector<ArgumentKind>& kinds, std::size_t index) {
+  if (index < kinds.size()) return kinds[index];
+  return !kinds.empty() && kinds.back() == ArgumentKind::Line ? ArgumentKind::Line
+                                                              : ArgumentKind::Text;
+}
+}  // namespace
+
+ArgumentKind Console::argumentKind(const std::string& name,
+                                   std::span<const std::string_view> args) const {
+  const Command* command = findCommand(name);
+  if (command == nullptr) return ArgumentKind::Text;
+  const ArgumentKinds& kinds = command->arguments;
+  if (kinds.verbs.empty()) return kindAt(kinds.positions, args.size());
+  if (args.empty()) return ArgumentKind::Verb;
+  for (const auto& [verb, after] : kinds.verbs) {
+    if (verb == args[0]) return kindAt(after, args.size() - 1);
+  }
+  return ArgumentKind::Text;
+}
+
+std::vector<std::string> Console::argumentNames(ArgumentKind kind, const std::string& name) const {
+  std::vector<std::string> names;
+  if (kind == ArgumentKind::Name) {
+    for (const auto& entry : commands_) names.push_back(entry.first);
+  }
+  if (kind == ArgumentKind::Name || kind == ArgumentKind::Variable) {
+    for (const auto& entry : variables_) names.push_back(entry.first);
+  } else if (kind == ArgumentKind::Key) {
+    names.assign(keyNames().begin(), keyNames().end());
+  } else if (kind == ArgumentKind::Plugin) {
+    for (const auto& entry : ownerNames_) names.push_back(entry.second);
+  } else if (const Command* command = findCommand(name); kind == ArgumentKind::Verb && command) {
+    for (const auto& entry : command->arguments.verbs) names.push_back(entry.first);
+  }
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -126,10 +174,8 @@ Console::Variable* Console::registerVariable(const pluginsdk::CVarDefinition& de
   variable.value = definition.defaultValue;
   // A numeric default is kept as the console would store it, within the bounds.
   if (variable.numeric()) {
-    float number = parseNumber(definition.defaultValue).value_or(0.0f);
-    if (definition.hasMin) number = std::max(number, definition.min);
-    if (definition.hasMax) number = std::min(number, definition.max);
-    variable.value = numberText(number);
+    variable.value =
+        numberText(clampToBounds(parseNumber(definition.defaultValue).value_or(0.0f), definition));
   }
   return &variable;
 }
@@ -167,10 +213,7 @@ void Console::setVariable(Variable& found, std::string_view text) {
   if (!number) {
     throw Error(fmt::format("{} takes a number, not {}", name, text::quoted(text)));
   }
-  const pluginsdk::CVarDefinition& d = variable->definition;
-  float clamped = *number;
-  if (d.hasMin) clamped = std::max(clamped, d.min);
-  if (d.hasMax) clamped = std::min(clamped, d.max);
+  const float clamped = clampToBounds(*number, variable->definition);
   if (clamped != *number) {
     reply(fmt::format("{} = {} (clamped from {})", name, numberText(clamped), numberText(*number)));
   }

@@ -16,8 +16,8 @@ struct UsageError {};
 }  // namespace
 
 bool addHostCommand(Console& console, std::string name, std::string usage, std::string description,
-                    Console::CommandHandler handler) {
-  auto run = [usage, handler = std::move(handler)](std::vector<std::string>&& args) {
+                    Console::CommandHandler handler, ArgumentKinds arguments) {
+  auto run = [usage, handler = std::move(handler)](CommandArgs&& args) {
     try {
       handler(std::move(args));
     } catch (const UsageError&) {
@@ -25,7 +25,7 @@ bool addHostCommand(Console& console, std::string name, std::string usage, std::
     }
   };
   return console.addCommand(name, std::move(description), std::move(run), kHostOwner,
-                            std::move(usage));
+                            std::move(usage), std::move(arguments));
 }
 
 void requireUsage(bool fits) {

@@ -1,5 +1,7 @@
 // `help`: the console's commands and variables, each plug-in's apart under its own heading,
 // then the host's own; `help NAME` tells what one does and whose it is.
+#include "HelpCommand.h"
+
 #include <fmt/format.h>
 
 #include <string>
@@ -13,8 +15,6 @@
 namespace sim {
 
 namespace {
-
-using Args = std::vector<std::string>;
 
 // What `help NAME` says of a variable: its value, description and the values it takes.
 std::string variableHelp(const Console::Variable& variable) {
@@ -74,7 +74,7 @@ void addHelpCommand(Simulator& simulator) {
   Console& console = simulator.console();
   addHostCommand(console, "help", "help [NAME]",
                  "lists the commands and variables, or tells what command or variable NAME does",
-                 [&simulator, &console](const Args& args) {
+                 [&simulator, &console](const CommandArgs& args) {
                    requireUsage(args.size() <= 1);
                    if (args.size() == 1) {
                      helpOn(console, args[0]);
@@ -87,7 +87,8 @@ void addHelpCommand(Simulator& simulator) {
                    }
                    listOwned(console, kHostOwner, "the host");
                    listOwned(console, kLeftOwner, "left by unloaded plug-ins");
-                 });
+                 },
+                 {.positions = {ArgumentKind::Name}});
 }
 
 }  // namespace sim

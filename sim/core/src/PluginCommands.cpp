@@ -21,8 +21,6 @@ namespace sim {
 
 namespace {
 
-using Args = std::vector<std::string>;
-
 std::vector<std::string_view> loadedNames(const Simulator& simulator) {
   std::vector<std::string_view> names;
   for (const auto& slot : simulator.plugins()) names.emplace_back(slot->name);
@@ -30,7 +28,7 @@ std::vector<std::string_view> loadedNames(const Simulator& simulator) {
 }
 
 // The plug-in a `plugin unload|reload [NAME]` line means: NAME, or the only one loaded.
-PluginSlot& chosenPlugin(const Simulator& simulator, const Args& args) {
+PluginSlot& chosenPlugin(const Simulator& simulator, const CommandArgs& args) {
   if (!simulator.loaded()) throw Error("no plug-in is loaded");
   const std::vector<std::string_view> names = loadedNames(simulator);
   if (args.size() == 1) {
@@ -82,7 +80,7 @@ void addPluginCommand(Simulator& simulator) {
       "plugin load [PATH] | plugin unload [NAME] | plugin reload [NAME] | plugin list",
       "loads a plug-in beside those loaded, unloads or reloads the one named (or the only one), "
       "or lists them",
-      [&simulator, &console](const Args& args) {
+      [&simulator, &console](const CommandArgs& args) {
         requireUsage(!args.empty());
         const std::string& verb = args[0];
         if (verb == "list") {
@@ -105,7 +103,11 @@ void addPluginCommand(Simulator& simulator) {
         if (verb == "reload") {
           replyLoaded(console, simulator.load(path));
         }
-      });
+      },
+      {.verbs = {{"list", {}},
+                 {"load", {ArgumentKind::File}},
+                 {"reload", {ArgumentKind::Plugin}},
+                 {"unload", {ArgumentKind::Plugin}}}});
 }
 
 // ---- togglemenu over every plug-in's window
@@ -135,7 +137,7 @@ void addToggleMenuCommand(Simulator& simulator) {
   addHostCommand(
       console, "togglemenu", "togglemenu [NAME]",
       "opens or closes the window of that menu name; with no name, lists every plug-in's window",
-      [&simulator, &console, &frames](const Args& args) {
+      [&simulator, &console, &frames](const CommandArgs& args) {
         requireUsage(args.size() <= 1);
         const std::vector<Menu> found = menus(simulator);
         if (args.empty()) {

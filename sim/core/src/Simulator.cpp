@@ -9,7 +9,7 @@
 #include <set>
 #include <system_error>
 
-#include "HostCommands.h"
+#include "CoreCommands.h"
 #include "base/Platform.h"
 #include "loading/CrashReport.h"
 #include "loading/PluginCall.h"
@@ -24,7 +24,7 @@ Simulator::Simulator(std::ostream& out, std::ostream& err, Options options)
   console_.registerVariable({"cl_goalreplay_pov", "0",
                              "Goal replay point of view: 0 director, 1 player", false, true, 0.0f,
                              true, 1.0f, false});
-  addHostCommands(*this);
+  addCoreCommands(*this);
   console_.setLineEnd([this] { reportForeignCalls(); });
   console_.setLocationHook(setCrashLocation);
 }
@@ -238,12 +238,12 @@ void Simulator::drawFrames(int count, HostDrawing* host) {
   reportForeignCalls();
 }
 
-std::vector<std::string> Simulator::pluginCommands() const {
+std::vector<std::string> Simulator::firstPluginCommands() const {
   if (!loaded()) return {};
   return console_.commandsOf(slots_.front()->owner);
 }
 
-std::vector<std::string> Simulator::pluginVariables() const {
+std::vector<std::string> Simulator::firstPluginVariables() const {
   if (!loaded()) return {};
   const std::set<std::string>& names = slots_.front()->backend.registeredVariables();
   return {names.begin(), names.end()};

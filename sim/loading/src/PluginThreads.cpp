@@ -18,10 +18,10 @@ namespace sim {
 
 namespace {
 
-std::atomic<int> currentOwner{0};
+std::atomic<Owner> currentOwner{kHostOwner};
 
 struct Noted {
-  int owner = 0;
+  Owner owner = kHostOwner;
   long id = 0;  // the system's id, once the thread runs
 };
 
@@ -67,11 +67,11 @@ std::string describeThread(long id) {
   return name.empty() ? std::to_string(id) : fmt::format("{} ({})", id, name);
 }
 
-void setPluginThreadOwner(int owner) { currentOwner.store(owner); }
+void setPluginThreadOwner(Owner owner) { currentOwner.store(owner); }
 
-int pluginThreadOwner() { return currentOwner.load(); }
+Owner pluginThreadOwner() { return currentOwner.load(); }
 
-int notePluginThread(int owner) {
+int notePluginThread(Owner owner) {
   Registry& noted = registry();
   const std::lock_guard lock(noted.mutex);
   noted.threads[++noted.lastNumber] = {owner, 0};
@@ -94,7 +94,7 @@ RunningPluginThread::RunningPluginThread(int number) : number_(number) {
 
 RunningPluginThread::~RunningPluginThread() { forgetPluginThread(number_); }
 
-std::vector<std::string> runningPluginThreads(int owner) {
+std::vector<std::string> runningPluginThreads(Owner owner) {
   std::vector<long> ids;
   {
     Registry& noted = registry();

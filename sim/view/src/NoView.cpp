@@ -20,7 +20,8 @@ class NoView : public View {
   }
   void addCommands(Console& console) override {
     addHostCommand(console, "sim_screenshot", "sim_screenshot FILE", "not in this build",
-                   [](const std::vector<std::string>&) { throw Error(kNotBuilt); });
+                   [](const CommandArgs&) { throw Error(kNotBuilt); },
+                   {.positions = {ArgumentKind::File}});
   }
 };
 

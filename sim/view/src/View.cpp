@@ -42,11 +42,12 @@ class BuiltView : public View {
   void addCommands(Console& console) override {
     addHostCommand(console, "sim_screenshot", "sim_screenshot FILE",
                    "draws a frame with the host's view and writes it to FILE as a PNG",
-                   [this](const std::vector<std::string>& args) {
+                   [this](const CommandArgs& args) {
                      requireUsage(args.size() == 1);
                      // Where the run started, whatever folder a plug-in moved to.
                      screenshot(fromStartFolder(args[0]));
-                   });
+                   },
+                   {.positions = {ArgumentKind::File}});
   }
 
  private:

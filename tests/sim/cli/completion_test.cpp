@@ -4,17 +4,18 @@
 
 #include "Completion.h"
 #include "console/Console.h"
+#include "console/HostCommand.h"
+#include "core/Simulator.h"
+#include "view/View.h"
 
 namespace sim {
 namespace {
 
+// The host's own commands, as they declare their arguments, and a plug-in's command and
+// variables.
 class CompletionTest : public ::testing::Test {
  protected:
   CompletionTest() {
-    for (const char* name : {"bind", "help", "plugin", "press", "toggle", "togglemenu"}) {
-      console.addCommand(
-          name, "", [](const auto&) {}, kHostOwner);
-    }
     console.addCommand(
         "plugin_test", "", [](const auto&) {}, 1);
     console.registerVariable({"plugin_enabled", "0", "", false, true, 0.0f, true, 1.0f, false});
@@ -26,7 +27,8 @@ class CompletionTest : public ::testing::Test {
   }
 
   std::ostringstream out, err;
-  Console console{out, err};
+  Simulator simulator{out, err, {}};
+  Console& console = simulator.console();
 };
 
 using Words = std::vector<std::string>;
@@ -79,6 +81,42 @@ TEST_F(CompletionTest, OffersNothingWhereNoNameIsExpected) {
   EXPECT_EQ(complete(console, "press Zero ", ""), Completions{});
   EXPECT_EQ(complete(console, "plugin_enabled ", ""), Completions{});
   EXPECT_EQ(complete(console, "no_such_command ", "plugin"), Completions{});
+}
+
+TEST_F(CompletionTest, OffersWhatACommandDeclaresItsArgumentsToBe) {
+  console.nameOwner(1, "ScorewarpPlugin");
+  ASSERT_TRUE(addHostCommand(console, "probe", "probe VAR KEY PLUGIN FILE", "",
+                             [](const CommandArgs&) {},
+                             {.positions = {ArgumentKind::Variable, ArgumentKind::Key,
+                                            ArgumentKind::Plugin, ArgumentKind::File}}));
+  ASSERT_TRUE(
+      addHostCommand(console, "probe_verb", "probe_verb run LINE | probe_verb name NAME", "",
+                     [](const CommandArgs&) {},
+                     {.verbs = {{"run", {ArgumentKind::Line}}, {"name", {ArgumentKind::Name}}}}));
+  const struct {
+    const char* before;
+    const char* word;
+    Words expected;
+  } cases[] = {
+      {"probe ", "plugin_", {"plugin_bind", "plugin_enabled"}},
+      {"probe x ", "NumPadN", {"NumPadNine"}},
+      {"probe x y ", "Sc", {"ScorewarpPlugin"}},
+      {"probe x y z w ", "", {}},
+      {"probe_verb ", "", {"name", "run"}},
+      {"probe_verb name ", "plugin_t", {"plugin_test"}},
+      {"probe_verb run bind Zero ", "plugin_t", {"plugin_test"}},
+      {"probe_verb run toggle ", "plugin_e", {"plugin_enabled"}},
+      {"probe_verb other ", "plugin_t", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(words(c.before, c.word), c.expected) << c.before << "|" << c.word;
+  }
+  EXPECT_EQ(complete(console, "probe x y z ", "./"), (Completions{.words = {}, .fileNames = true}));
+  EXPECT_EQ(complete(console, "plugin_test ", "plugin_"), Completions{})
+      << "a plug-in's own command takes text";
+  attachView(simulator);
+  EXPECT_TRUE(complete(console, "sim_screenshot ", "./").fileNames)
+      << "the view's command declares its file";
 }
 
 }  // namespace

@@ -78,6 +78,30 @@ TEST_F(HostCommandsTest, AFrameCountOutOfRangeIsRefusedWithTheRangeHelpGives) {
   EXPECT_NE(reply("help frame").find("1 to 100000"), std::string::npos) << "help hides the range";
 }
 
+// A goal index is read as the frame count is: a whole number too large for any index is told
+// as an index out of range, and what is no whole number at all as such; the goals stay as they
+// were.
+TEST_F(HostCommandsTest, AGoalIndexOutOfRangeIsToldAsSuchAndChangesNoGoal) {
+  const auto goals = simulator.game().goals;
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"sim_goal 2 0 0 0", "sim_goal: no goal entry 2"},
+      {"sim_goal -1 0 0 0", "sim_goal: no goal entry -1"},
+      {"sim_goal 99999999999 0 0 0", "sim_goal: no goal entry 99999999999"},
+      {"sim_goal 1.5 0 0 0", "sim_goal: \"1.5\" is not a whole number"},
+      {"sim_target 99999999999 0 0 0", "sim_target: goal index 99999999999 is out of range"},
+      {"sim_target x 0 0 0", "sim_target: \"x\" is not a whole number"},
+  };
+  for (const auto& c : cases) {
+    err.str({});
+    EXPECT_FALSE(simulator.runLine(c.line)) << c.line;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << c.line << ": " << err.str();
+  }
+  EXPECT_EQ(simulator.game().goals, goals);
+}
+
 // A stop asked for while a long line runs (the prompt's Ctrl-C, through interruptLine) ends it
 // between two of its frames or game steps, saying how far it got; a line of one frame has
 // nothing to stop, and once the stop is cleared the same lines run to their end.

@@ -30,7 +30,7 @@ int cycle(Simulator& simulator, std::ostringstream& out, std::ostringstream& err
   for (const char* line : {"plugin_enabled 1", "scorewarp", "frame", "press Zero", "binds"}) {
     EXPECT_TRUE(simulator.runLine(line)) << line << ": " << err.str();
   }
-  const int held = simulator.backend().liveReferences();
+  const int held = simulator.firstBackend().liveReferences();
   simulator.unload();
   out.str({});
   err.str({});
@@ -51,7 +51,7 @@ TEST(Soak, AThousandLoadUnloadCyclesKeepNeitherHeapNorHandles) {
   for (int i = 0; i < kCycles; ++i) {
     handlesAfter = cycle(simulator, out, err);
     ASSERT_EQ(simulator.lastUnload().handlesHeld, 0) << "cycle " << i << " left handles held";
-    ASSERT_TRUE(testhost::noHandleHeld(simulator.backend()))
+    ASSERT_TRUE(testhost::noHandleHeld(simulator.firstBackend()))
         << "cycle " << i << " left handles counted";
   }
   const std::size_t heapAfter = liveHeap();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -13,17 +14,34 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "base/Owner.h"
 #include "pluginsdk/Backend.h"
 
 namespace sim {
 
-// Who registered a command or a change callback: the host itself, or the plug-in of one load
-// (each load gets a new number), so that an unload removes exactly what that load registered.
-using Owner = int;
-inline constexpr Owner kHostOwner = 0;
-// The owner of a variable whose plug-in was unloaded: it stays with the host, keeping its value,
-// and the next plug-in that registers it takes it.
-inline constexpr Owner kLeftOwner = -1;
+// What an argument of a command is, so that whoever offers words for it (the prompt's
+// completion) asks the console rather than knowing the commands.
+enum class ArgumentKind {
+  Text,      // anything: a label, a number, every argument of a plug-in's own command
+  Name,      // a command or variable name
+  Variable,  // a variable name
+  Key,       // a host key name
+  Plugin,    // a loaded plug-in's type name
+  File,      // a file name
+  Verb,      // one of the command's verbs, which picks what the command does
+  Line,      // this word and every one after it make a console line of their own
+};
+
+// The kinds of a command's arguments by position, Text past the last (a Line takes the rest of
+// the line). A command whose first argument is a verb (`plugin load PATH`) lists its verbs
+// instead, each with the kinds of the arguments after it.
+struct ArgumentKinds {
+  std::vector<ArgumentKind> positions = {};
+  std::vector<std::pair<std::string, std::vector<ArgumentKind>>> verbs = {};
+};
+
+// The arguments of a console line: the words after the command's name.
+using CommandArgs = std::vector<std::string>;
 
 // The host console: variables with bounds and change callbacks, commands, key binds, and the
 // running of console lines. Everything it prints goes to two streams: the console itself (log
@@ -32,7 +50,7 @@ class Console {
  public:
   // Takes the line's arguments (the words after the command's name) to keep: a handler that
   // passes them on by value moves them instead of copying.
-  using CommandHandler = std::function<void(std::vector<std::string>&& args)>;
+  using CommandHandler = std::function<void(CommandArgs&& args)>;
   // Called after each change of a variable's value, with the value it had before.
   using ChangeCallback = std::function<void(const std::string& oldValue)>;
 
@@ -41,6 +59,7 @@ class Console {
     std::string description;
     CommandHandler handler;
     Owner owner;
+    ArgumentKinds arguments;
   };
 
   struct Variable {
@@ -96,9 +115,10 @@ class Console {
 
   // ---- Commands
   // False (and nothing changes) when a command or variable of that name exists. `usage` is
-  // what `help` shows for it; empty means the bare name.
+  // what `help` shows for it; empty means the bare name. `arguments` are the kinds of its
+  // arguments; by default each is text.
   bool addCommand(const std::string& name, std::string description, CommandHandler handler,
-                  Owner owner, std::string usage = {});
+                  Owner owner, std::string usage = {}, ArgumentKinds arguments = {});
   void removeCommands(Owner owner);
   bool hasCommand(const std::string& name) const { return commands_.contains(name); }
   // The command of that name; null when there is none. Valid until commands are removed.
@@ -107,6 +127,13 @@ class Console {
   const std::map<std::string, Command>& commands() const { return commands_; }
   // Names of the commands that `owner` registered, sorted.
   std::vector<std::string> commandsOf(Owner owner) const;
+
+  // The kind of the argument that follows `args`, the arguments of command `name` typed so far:
+  // what its command declared, Text where it declared nothing or there is no such command.
+  ArgumentKind argumentKind(const std::string& name, std::span<const std::string_view> args) const;
+  // The names of `kind` that exist now, sorted: commands and variables, variables, key names,
+  // loaded plug-ins' names, or command `name`'s verbs; none for Text, File and Line.
+  std::vector<std::string> argumentNames(ArgumentKind kind, const std::string& name = {}) const;
 
   // ---- Variables
   // The variable of that name, registered now for `owner` with its default value if it did not

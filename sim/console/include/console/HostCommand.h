@@ -7,7 +7,7 @@
 namespace sim {
 
 // The one way a layer adds a console command of the host's own: the core's commands
-// (HostCommands), and those a layer attached to the simulator brings (the view's
+// (CoreCommands), and those a layer attached to the simulator brings (the view's
 // sim_screenshot and ui_list).
 //
 // The command is owned by the host (kHostOwner), so that it outlives every plug-in. `usage` is
@@ -16,9 +16,12 @@ namespace sim {
 // the line with "usage: USAGE"; any other fault it throws as sim::Error naming what was wrong,
 // before it changes anything, and the line runner prints it after the command's name.
 //
+// `arguments` are the kinds of its arguments (a key, a variable, a file...), which the prompt
+// offers words for; by default each is text.
+//
 // False, and nothing changes, when a command or variable of that name exists.
 bool addHostCommand(Console& console, std::string name, std::string usage, std::string description,
-                    Console::CommandHandler handler);
+                    Console::CommandHandler handler, ArgumentKinds arguments = {});
 
 // Refuses a host command's arguments unless `fits`: the line fails with the command's usage.
 void requireUsage(bool fits);

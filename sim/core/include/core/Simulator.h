@@ -30,7 +30,7 @@ class Attachment {
 };
 
 // The simulated host as a whole: console, game, UI frames and the plug-ins loaded, each in a
-// PluginSlot of its own, with the host's own console commands (HostCommands). It starts as a
+// PluginSlot of its own, with the host's own console commands (CoreCommands). It starts as a
 // fresh game would: freeplay with one car and one ball on the centre spot, and no plug-in until
 // load() is called.
 class Simulator {
@@ -79,16 +79,16 @@ class Simulator {
   PluginSlot* findPlugin(std::string_view name) const;
   // The first plug-in loaded, for those that load one alone (the checks, the fuzzer): its
   // library, owned by the simulator until unload; null when none is loaded.
-  LoadedPlugin* library() { return slots_.empty() ? nullptr : slots_.front()->library.get(); }
-  const LoadedPlugin* library() const {
+  LoadedPlugin* firstLibrary() { return slots_.empty() ? nullptr : slots_.front()->library.get(); }
+  const LoadedPlugin* firstLibrary() const {
     return slots_.empty() ? nullptr : slots_.front()->library.get();
   }
   // The last path that loaded: what `plugin load` with no path loads again.
   const std::string& lastPath() const { return lastPath_; }
   const UnloadReport& lastUnload() const { return lastUnload_; }
   // The commands and the variables the first plug-in loaded registered, sorted by name.
-  std::vector<std::string> pluginCommands() const;
-  std::vector<std::string> pluginVariables() const;
+  std::vector<std::string> firstPluginCommands() const;
+  std::vector<std::string> firstPluginVariables() const;
   // True once any load has failed.
   bool loadFailed() const { return loadFailed_; }
 
@@ -107,7 +107,7 @@ class Simulator {
   Game& game() { return game_; }
   // The backend that answers the first plug-in loaded; with none loaded, the host's own, which
   // no plug-in calls.
-  HostBackend& backend() { return slots_.empty() ? idle_ : slots_.front()->backend; }
+  HostBackend& firstBackend() { return slots_.empty() ? idle_ : slots_.front()->backend; }
   Frames& frames() { return frames_; }
   // Keeps `attachment` until the simulator ends; returns it.
   template <typename T>

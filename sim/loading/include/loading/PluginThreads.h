@@ -3,20 +3,22 @@
 #include <string>
 #include <vector>
 
+#include "base/Owner.h"
+
 namespace sim {
 
 // The threads the plug-in's code started, while they run. Threads are counted where the host
 // can take over thread creation (the Linux executable: ProcessHooks.cpp); elsewhere none is.
 
-// Which load of the plug-in threads started from now on belong to; 0 between loads.
-void setPluginThreadOwner(int owner);
-int pluginThreadOwner();
+// Which load of the plug-in threads started from now on belong to; kHostOwner between loads.
+void setPluginThreadOwner(Owner owner);
+Owner pluginThreadOwner();
 
 // While it lives, threads started belong to load `owner`: the host makes one around each call
 // into a plug-in's code, so that a thread is counted as the plug-in's that started it.
 class PluginThreadOwnerScope {
  public:
-  explicit PluginThreadOwnerScope(int owner) : before_(pluginThreadOwner()) {
+  explicit PluginThreadOwnerScope(Owner owner) : before_(pluginThreadOwner()) {
     setPluginThreadOwner(owner);
   }
   ~PluginThreadOwnerScope() { setPluginThreadOwner(before_); }
@@ -24,12 +26,12 @@ class PluginThreadOwnerScope {
   PluginThreadOwnerScope& operator=(const PluginThreadOwnerScope&) = delete;
 
  private:
-  int before_;
+  Owner before_;
 };
 
 // Notes a thread of load `owner` as running, before it is started, so that no unload can miss
 // it; returns its number. The starting thread forgets it again when it could not be started.
-int notePluginThread(int owner);
+int notePluginThread(Owner owner);
 void forgetPluginThread(int number);
 
 // The thread noted as `number`, running from its first to its last step: it tells its system
@@ -54,6 +56,6 @@ std::string describeThread(long id);
 
 // The threads of load `owner` still running, each as "ID (NAME)", NAME being the name the
 // system knows it by ("starting" for one that has not taken its first step yet).
-std::vector<std::string> runningPluginThreads(int owner);
+std::vector<std::string> runningPluginThreads(Owner owner);
 
 }  // namespace sim

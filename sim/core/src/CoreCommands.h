@@ -9,6 +9,6 @@ class Simulator;
 // load|unload|reload), UI (togglemenu, frame, ui_*) and game (sim_*). Called once, by the
 // Simulator's constructor; the handlers use `simulator` for as long as it lives. A handler
 // refuses bad arguments by throwing sim::Error before it changes anything.
-void addHostCommands(Simulator& simulator);
+void addCoreCommands(Simulator& simulator);
 
 }  // namespace sim

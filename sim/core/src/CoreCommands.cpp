@@ -1,5 +1,6 @@
-#include "HostCommands.h"
+#include "CoreCommands.h"
 
+#include "HelpCommand.h"
 #include "PluginCommands.h"
 
 #include <fmt/format.h>
@@ -23,7 +24,6 @@ namespace sim {
 
 namespace {
 
-using Args = std::vector<std::string>;
 
 float number(const std::string& text) {
   std::optional<float> value = parseNumber(text);
@@ -31,16 +31,21 @@ float number(const std::string& text) {
   return *value;
 }
 
-int integer(const std::string& text) {
+// The whole number `text` gives, or nothing when it is a whole number but too large either way
+// for any range a command takes; text that is no whole number at all is refused as such.
+std::optional<int> wholeNumber(const std::string& text) {
   int value = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || at != end ||
+      (error != std::errc() && error != std::errc::result_out_of_range)) {
     throw Error(fmt::format("{} is not a whole number", text::quoted(text)));
   }
+  if (error != std::errc()) return std::nullopt;
   return value;
 }
 
-Vector vector(const Args& args, std::size_t first) {
+Vector vector(const CommandArgs& args, std::size_t first) {
   return {number(args[first]), number(args[first + 1]), number(args[first + 2])};
 }
 
@@ -53,15 +58,16 @@ void requireKey(const std::string& key) {
 void addConsoleCommands(Simulator& simulator) {
   Console& console = simulator.console();
 
-  addHostCommand(console, "echo", "echo TEXT...", "prints its words", [&console](const Args& args) {
-    std::string text;
-    for (const std::string& word : args) text += (text.empty() ? "" : " ") + word;
-    console.reply(text);
-  });
+  addHostCommand(console, "echo", "echo TEXT...", "prints its words",
+                 [&console](const CommandArgs& args) {
+                   std::string text;
+                   for (const std::string& word : args) text += (text.empty() ? "" : " ") + word;
+                   console.reply(text);
+                 });
 
   addHostCommand(
       console, "toggle", "toggle VAR A B", "sets VAR to B when it is A, else to A",
-      [&console](const Args& args) {
+      [&console](const CommandArgs& args) {
         requireUsage(args.size() == 3);
         Console::Variable* variable = console.findVariable(args[0]);
         if (variable == nullptr) {
@@ -78,12 +84,13 @@ void addConsoleCommands(Simulator& simulator) {
         } catch (const Error& e) {
           throw PlainError(e.what());  // names the variable, as the variable's own line would
         }
-      });
+      },
+      {.positions = {ArgumentKind::Variable}});
 
   for (const char* name : {"quit", "exit"}) {
     addHostCommand(console, name, name,
                    "ends the run: no line after this one runs, from any script or -c",
-                   [&simulator](const Args& args) {
+                   [&simulator](const CommandArgs& args) {
                      requireUsage(args.empty());
                      simulator.requestQuit();
                    });
@@ -104,7 +111,7 @@ void listBinds(Console& console) {
 void addBindCommands(Console& console) {
   addHostCommand(console, "bind", "bind KEY LINE | bind",
                  "makes KEY run LINE when pressed; alone, lists every bind and who made it",
-                 [&console](const Args& args) {
+                 [&console](const CommandArgs& args) {
                    if (args.empty()) {
                      listBinds(console);
                      return;
@@ -118,17 +125,20 @@ void addBindCommands(Console& console) {
                      line += quoteWord(args[i]);
                    }
                    console.setBind(args[0], line);
-                 });
+                 },
+                 {.positions = {ArgumentKind::Key, ArgumentKind::Line}});
 
   addHostCommand(console, "unbind", "unbind KEY", "removes the bind of KEY",
-                 [&console](const Args& args) {
+                 [&console](const CommandArgs& args) {
                    requireUsage(args.size() == 1);
                    requireKey(args[0]);
                    console.removeBind(args[0]);
-                 });
+                 },
+                 {.positions = {ArgumentKind::Key}});
 
   addHostCommand(
-      console, "binds", "binds", "lists the binds, sorted by key", [&console](const Args& args) {
+      console, "binds", "binds", "lists the binds, sorted by key",
+      [&console](const CommandArgs& args) {
         requireUsage(args.empty());
         for (const auto& [key, bind] : console.binds()) {
           console.reply(fmt::format("bind {} {}", text::quoted(key), text::quoted(bind.line)));
@@ -136,14 +146,15 @@ void addBindCommands(Console& console) {
       });
 
   addHostCommand(console, "press", "press KEY", "runs the line bound to KEY",
-                 [&console](const Args& args) {
+                 [&console](const CommandArgs& args) {
                    requireUsage(args.size() == 1);
                    requireKey(args[0]);
                    auto bound = console.binds().find(args[0]);
                    if (bound == console.binds().end()) return;
                    std::string line = bound->second.line;  // a copy: the line may rebind the key
                    console.execute(line);
-                 });
+                 },
+                 {.positions = {ArgumentKind::Key}});
 }
 
 // ---- UI frames: frame, ui_click, ui_select, ui_close, ui_state, ui_list (togglemenu:
@@ -151,22 +162,16 @@ void addBindCommands(Console& console) {
 
 // The most frames one `frame` line draws: a typo of a few digits must not hold the host for
 // hours.
-constexpr long long kMaxFramesPerLine = 100000;
+constexpr int kMaxFramesPerLine = 100000;
 
 // The frame count `text` gives; a whole number out of range, however long, is told by its
 // range.
 int frameCount(const std::string& text) {
-  long long count = 0;
-  const char* end = text.data() + text.size();
-  const auto [at, error] = std::from_chars(text.data(), end, count);
-  if (text.empty() || at != end ||
-      (error != std::errc() && error != std::errc::result_out_of_range)) {
-    throw Error(fmt::format("{} is not a whole number", text::quoted(text)));
-  }
-  if (error != std::errc() || count < 1 || count > kMaxFramesPerLine) {
+  const std::optional<int> count = wholeNumber(text);
+  if (!count || *count < 1 || *count > kMaxFramesPerLine) {
     throw Error(fmt::format("frame count must be 1 to {}", kMaxFramesPerLine));
   }
-  return static_cast<int>(count);
+  return *count;
 }
 
 void addUiCommands(Simulator& simulator) {
@@ -175,32 +180,33 @@ void addUiCommands(Simulator& simulator) {
 
   addHostCommand(console, "frame", "frame [N]",
                  fmt::format("draws N frames, 1 to {} (default 1)", kMaxFramesPerLine),
-                 [&simulator](const Args& args) {
+                 [&simulator](const CommandArgs& args) {
                    requireUsage(args.size() <= 1);
                    simulator.drawFrames(args.empty() ? 1 : frameCount(args[0]));
                  });
 
   addHostCommand(console, "ui_click", "ui_click LABEL", "clicks the widget LABEL in the next frame",
-                 [&frames](const Args& args) {
+                 [&frames](const CommandArgs& args) {
                    requireUsage(args.size() == 1);
                    frames.click(args[0]);
                  });
 
   addHostCommand(console, "ui_select", "ui_select LABEL ROW",
-                 "picks ROW in the selector LABEL in the next frame", [&frames](const Args& args) {
+                 "picks ROW in the selector LABEL in the next frame",
+                 [&frames](const CommandArgs& args) {
                    requireUsage(args.size() == 2);
                    frames.select(args[0], args[1]);
                  });
 
   addHostCommand(console, "ui_close", "ui_close TITLE", "presses the close button of window TITLE",
-                 [&frames](const Args& args) {
+                 [&frames](const CommandArgs& args) {
                    requireUsage(args.size() == 1);
                    frames.close(args[0]);
                  });
 
   addHostCommand(console, "ui_state", "ui_state",
                  "tells whether the window is open and the UI wants input",
-                 [&console, &frames](const Args& args) {
+                 [&console, &frames](const CommandArgs& args) {
                    requireUsage(args.empty());
                    console.reply(fmt::format("window {}, game input {}",
                                              frames.windowOpen() ? "open" : "closed",
@@ -229,7 +235,7 @@ const char* modeName(Mode mode) {
 // The handler of `NAME X Y Z | NAME none`, which places an actor or removes it.
 Console::CommandHandler placeOrRemove(std::function<void(Vector)> place,
                                       std::function<void()> remove) {
-  return [place = std::move(place), remove = std::move(remove)](const Args& args) {
+  return [place = std::move(place), remove = std::move(remove)](const CommandArgs& args) {
     if (args.size() == 1 && args[0] == "none") {
       remove();
       return;
@@ -239,9 +245,12 @@ Console::CommandHandler placeOrRemove(std::function<void(Vector)> place,
   };
 }
 
+// The longest game time one `sim_run` line runs: an hour of play.
+constexpr float kMaxRunSeconds = 3600.0f;
+
 void addGameCommands(Console& console, Game& game) {
   addHostCommand(console, "sim_mode", "sim_mode freeplay|training|match|menu", "sets the game mode",
-                 [&console, &game](const Args& args) {
+                 [&console, &game](const CommandArgs& args) {
                    requireUsage(args.size() <= 1);
                    if (args.empty()) {
                      console.reply(fmt::format("mode {}", modeName(game.mode)));
@@ -265,26 +274,30 @@ void addGameCommands(Console& console, Game& game) {
       console, "sim_car", "sim_car X Y Z | sim_car none", "places or removes car 0",
       placeOrRemove([&game](Vector at) { game.placeCar(at); }, [&game] { game.removeCar(); }));
 
-  addHostCommand(console, "sim_goal", "sim_goal I X Y Z",
-                 "sets the location of entry I (0 or 1) of the goal list",
-                 [&game](const Args& args) {
-                   requireUsage(args.size() == 4);
-                   int index = integer(args[0]);
-                   if (index < 0 || index >= static_cast<int>(game.goals.size())) {
-                     throw Error(fmt::format("no goal entry {}", index));
-                   }
-                   game.goals[static_cast<std::size_t>(index)] = vector(args, 1);
-                 });
+  addHostCommand(
+      console, "sim_goal", "sim_goal I X Y Z",
+      "sets the location of entry I (0 or 1) of the goal list", [&game](const CommandArgs& args) {
+        requireUsage(args.size() == 4);
+        const std::optional<int> index = wholeNumber(args[0]);
+        if (!index || *index < 0 || *index >= static_cast<int>(game.goals.size())) {
+          throw Error(fmt::format("no goal entry {}", index ? std::to_string(*index) : args[0]));
+        }
+        game.goals[static_cast<std::size_t>(*index)] = vector(args, 1);
+      });
 
   addHostCommand(console, "sim_target", "sim_target I X Y Z",
-                 "sets what GetGoalLocation(I) answers", [&game](const Args& args) {
+                 "sets what GetGoalLocation(I) answers", [&game](const CommandArgs& args) {
                    requireUsage(args.size() == 4);
-                   game.setGoalLocation(integer(args[0]), vector(args, 1));
+                   const std::optional<int> index = wholeNumber(args[0]);
+                   if (!index) {
+                     throw Error(fmt::format("goal index {} is out of range", args[0]));
+                   }
+                   game.setGoalLocation(*index, vector(args, 1));
                  });
 
   addHostCommand(
       console, "sim_state", "sim_state", "prints game ball 0's location and velocity",
-      [&console, &game](const Args& args) {
+      [&console, &game](const CommandArgs& args) {
         requireUsage(args.empty());
         if (game.balls.empty()) {
           console.reply("ball none");
@@ -295,29 +308,30 @@ void addGameCommands(Console& console, Game& game) {
                                   text::vectorText(ball.velocity)));
       });
 
-  addHostCommand(console, "sim_run", "sim_run SECONDS", "runs the physics; stops at a goal",
-                 [&console, &game](const Args& args) {
-                   requireUsage(args.size() == 1);
-                   float seconds = number(args[0]);
-                   if (seconds < 0.0f || seconds > 3600.0f) {
-                     throw Error("seconds must lie from 0 to 3600");
-                   }
-                   // A signal that stops the line stops the game between two steps.
-                   auto stopOnSignal = [](long done, long steps) {
-                     if (const int signal = lineStopSignal(); signal != 0) {
-                       throw Error(fmt::format("stopped by {} after {} of {} steps",
-                                               signalName(signal), done, steps));
-                     }
-                   };
-                   if (std::optional<int> goal = game.run(seconds, stopOnSignal)) {
-                     console.reply(fmt::format("goal {}", *goal));
-                   }
-                 });
+  addHostCommand(
+      console, "sim_run", "sim_run SECONDS", "runs the physics; stops at a goal",
+      [&console, &game](const CommandArgs& args) {
+        requireUsage(args.size() == 1);
+        float seconds = number(args[0]);
+        if (seconds < 0.0f || seconds > kMaxRunSeconds) {
+          throw Error(fmt::format("seconds must lie from 0 to {}", numberText(kMaxRunSeconds)));
+        }
+        // A signal that stops the line stops the game between two steps.
+        auto stopOnSignal = [](long done, long steps) {
+          if (const int signal = lineStopSignal(); signal != 0) {
+            throw Error(
+                fmt::format("stopped by {} after {} of {} steps", signalName(signal), done, steps));
+          }
+        };
+        if (std::optional<int> goal = game.run(seconds, stopOnSignal)) {
+          console.reply(fmt::format("goal {}", *goal));
+        }
+      });
 }
 
 }  // namespace
 
-void addHostCommands(Simulator& simulator) {
+void addCoreCommands(Simulator& simulator) {
   addHelpCommand(simulator);
   addConsoleCommands(simulator);
   addBindCommands(simulator.console());
