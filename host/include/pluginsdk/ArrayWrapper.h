@@ -30,7 +30,7 @@ class ArrayWrapper : public pluginsdk::Handle {
 
   // Entry `index`; an empty handle when the index is out of range.
   T Get(int index) const {
-    if (!live("ArrayWrapper::Get")) return T();
+    if (!live(pluginsdk::op::ArrayWrapper::Get)) return T();
     return T(backend(), backend()->arrayGet(ref(), index));
   }
 };
