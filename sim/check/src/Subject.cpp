@@ -19,7 +19,7 @@ void Subject::closeLibrary() {
   // A throw here is left to the checks that call these on purpose (teardown, unload): this is
   // the cleanup after whichever check ran, and must not fail it.
   try {
-    pluginCall("deleteMe", [&] {
+    pluginCall(calls::deleteMe, [&] {
       instance.reset();
       if (created && deleteMe != nullptr) deleteMe();
     });
@@ -27,7 +27,7 @@ void Subject::closeLibrary() {
   }
   instance.reset();
   try {
-    pluginCall(kLibraryDestructors, [&] { library.close(); });
+    pluginCall(calls::libraryDestructors, [&] { library.close(); });
   } catch (const PluginError&) {
   }
   getPlugin = nullptr;
