@@ -17,6 +17,7 @@
 #include "check/Checks.h"
 #include "core/CrashReport.h"
 #include "core/ExitStatus.h"
+#include "core/MessagePrefix.h"
 #include "text/Escape.h"
 
 namespace sim {
@@ -149,7 +150,7 @@ void reportInProcessExit(const char* message) {
   try {
     run.report.finish();
   } catch (const Error& e) {
-    std::cerr << "scorewarp-sim: " << e.what() << '\n' << std::flush;
+    std::cerr << kMessagePrefix << e.what() << '\n' << std::flush;
     endProcess(kExitCannotStart);
   }
   endProcess(kExitFailed);

@@ -6,6 +6,7 @@
 
 #include "core/Keys.h"
 #include "core/LineParser.h"
+#include "core/MessagePrefix.h"
 #include "core/PluginCall.h"
 
 namespace sim::check {
@@ -37,8 +38,7 @@ void Subject::closeLibrary() {
 std::string firstError(const Subject& s, std::size_t from) {
   const std::string errors = s.err.str().substr(from);
   std::string first = errors.substr(0, errors.find('\n'));
-  constexpr std::string_view kPrefix = "scorewarp-sim: ";
-  if (first.starts_with(kPrefix)) first.erase(0, kPrefix.size());
+  if (first.starts_with(kMessagePrefix)) first.erase(0, kMessagePrefix.size());
   return first;
 }
 

@@ -11,6 +11,7 @@
 #include "core/CrashReport.h"
 #include "core/ExitStatus.h"
 #include "core/HostProcess.h"
+#include "core/MessagePrefix.h"
 #include "core/Platform.h"
 
 int main(int argc, char** argv) {
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     return sim::runCommandLine(args, in, std::cout, std::cerr, interactive);
   } catch (const std::bad_alloc&) {
     // Where no line was running to report it as its own failure.
-    std::cerr << "scorewarp-sim: out of memory\n";
+    std::cerr << sim::kMessagePrefix << "out of memory\n";
     return sim::kExitFailed;
   }
 }

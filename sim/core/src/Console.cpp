@@ -12,6 +12,7 @@
 #include "core/CrashReport.h"
 #include "core/Keys.h"
 #include "core/LineParser.h"
+#include "core/MessagePrefix.h"
 #include "core/Suggest.h"
 #include "text/Escape.h"
 
@@ -54,7 +55,7 @@ void Console::error(std::string_view text) {
   failed_ = true;
   ++errors_;
   out_ << std::flush;
-  err_ << "scorewarp-sim: ";
+  err_ << kMessagePrefix;
   if (!location_.empty()) err_ << text::escaped(location_) << ": ";
   err_ << text::escaped(text) << '\n' << std::flush;
 }

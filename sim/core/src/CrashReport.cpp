@@ -25,6 +25,7 @@
 #endif
 
 #include "core/HostProcess.h"
+#include "core/MessagePrefix.h"
 
 // The sanitizers' own handlers report a crash better than ours: with them ours stay out.
 #if defined(__SANITIZE_ADDRESS__)
@@ -179,7 +180,7 @@ void reportCrash(const char* what) {
   if (!duringPluginCall() || !isHostProcess()) return;
   flushOnce();
   ReportLine line;
-  line.add("scorewarp-sim: ");
+  line.add(kMessagePrefix);
   describe(line, "crashed");
   line.add(": ");
   writeError(line.text, line.size);
@@ -281,7 +282,7 @@ void reportPluginExit(const char* how) {
   describe(message, "called ", how);
   if (exitReport != nullptr) exitReport(message.text);
   ReportLine line;
-  line.add("scorewarp-sim: ");
+  line.add(kMessagePrefix);
   line.add({message.text, message.size});
   line.add("\n");
   writeError(line.text, line.size);
@@ -320,8 +321,8 @@ void warnPluginCalled(std::string_view what, std::string_view consequence) {
   describe(message, "called ", what);
   message.add(": ");
   message.add(consequence);
-  const std::string line =
-      "scorewarp-sim: warning: " + text::escaped({message.text, message.size}) + "\n";
+  const std::string line = std::string(kMessagePrefix) +
+                           "warning: " + text::escaped({message.text, message.size}) + "\n";
   writeError(line.data(), line.size());
 }
 

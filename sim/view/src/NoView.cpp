@@ -4,6 +4,7 @@
 #include "core/Error.h"
 #include "core/ExitStatus.h"
 #include "core/HostCommand.h"
+#include "core/MessagePrefix.h"
 #include "view/View.h"
 
 namespace sim {
@@ -17,7 +18,7 @@ class NoView : public View {
   explicit NoView(Simulator& simulator) : simulator_(simulator) {}
   void screenshot(const std::string&) override { throw Error(kNotBuilt); }
   int openWindow(std::ostream& err, const std::string&) override {
-    err << "scorewarp-sim: " << kNotBuilt << "\n";
+    err << kMessagePrefix << kNotBuilt << "\n";
     return kExitCannotStart;
   }
   void addCommands(Console& console) override {
