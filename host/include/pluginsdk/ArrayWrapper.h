@@ -3,21 +3,6 @@
 #include "pluginsdk/ActorWrapper.h"
 #include "pluginsdk/Handle.h"
 
-namespace pluginsdk {
-
-constexpr HandleKind listKindOf(HandleKind element) {
-  switch (element) {
-    case HandleKind::Car:
-      return HandleKind::CarList;
-    case HandleKind::Ball:
-      return HandleKind::BallList;
-    default:
-      return HandleKind::GoalList;
-  }
-}
-
-}  // namespace pluginsdk
-
 // A list of host objects, as the host holds it at the moment it was asked for.
 template <class T>
 class ArrayWrapper : public pluginsdk::Handle {
