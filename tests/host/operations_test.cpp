@@ -64,6 +64,32 @@ struct Case {
   std::function<void(Probe&)> empty;
 };
 
+// Makes a receiver with `make`, then forgets that setup and makes the call on it.
+template <class Make, class Call>
+std::function<void(Probe&)> after(Make make, Call call) {
+  return [make, call](Probe& p) {
+    auto receiver = make(p);
+    p.begin();
+    call(receiver);
+  };
+}
+
+// A call on a handle, made on a live one and on an empty one the host handed out.
+template <class Live, class Empty, class Call>
+Case onHandle(const Operation& operation, Live live, Empty empty, Call call) {
+  return {operation, after(live, call), after(empty, call)};
+}
+
+// A call on the console or the game, which are never empty.
+Case onHost(const Operation& operation, void (*call)(Probe&)) {
+  return {operation,
+          [call](Probe& p) {
+            p.begin();
+            call(p);
+          },
+          {}};
+}
+
 CVarWrapper variable(Probe& p) {
   return p.console.registerCvar("v", "1", "", false, false, 0, false, 0, false);
 }
@@ -73,235 +99,56 @@ ServerWrapper noServer(Probe& p) {
   p.fake.hasServer = false;
   return server(p);
 }
+BallWrapper ball(Probe& p) { return server(p).GetBall(); }
 BallWrapper noBall(Probe& p) {
   p.fake.getBallAnswersEmpty = true;
-  return server(p).GetBall();
+  return ball(p);
 }
+ArrayWrapper<GoalWrapper> goals(Probe& p) { return server(p).GetGoals(); }
+GoalWrapper goal(Probe& p) { return goals(p).Get(0); }
+GoalWrapper noGoal(Probe& p) { return goals(p).Get(7); }
 
 std::vector<Case> cases() {
-  auto none = std::function<void(Probe&)>();
+  using Cvar = CVarWrapper;
+  using Server = ServerWrapper;
   return {
-      {op::CVarManagerWrapper::log,
-       [](Probe& p) {
-         p.begin();
-         p.console.log("x");
-       },
-       none},
-      {op::CVarManagerWrapper::registerCvar,
-       [](Probe& p) {
-         p.begin();
-         variable(p);
-       },
-       none},
-      {op::CVarManagerWrapper::registerNotifier,
-       [](Probe& p) {
-         p.begin();
-         p.console.registerNotifier("n", {}, "", 0);
-       },
-       none},
-      {op::CVarManagerWrapper::setBind,
-       [](Probe& p) {
-         p.begin();
-         p.console.setBind("F1", "n");
-       },
-       none},
-      {op::CVarManagerWrapper::removeBind,
-       [](Probe& p) {
-         p.begin();
-         p.console.removeBind("F1");
-       },
-       none},
-      {op::CVarManagerWrapper::getCvar,
-       [](Probe& p) {
-         p.begin();
-         missing(p);
-       },
-       none},
-      {op::CVarManagerWrapper::executeCommand,
-       [](Probe& p) {
-         p.begin();
-         p.console.executeCommand("n", false);
-       },
-       none},
-      {op::CVarWrapper::addOnValueChanged,
-       [](Probe& p) {
-         CVarWrapper v = variable(p);
-         p.begin();
-         v.addOnValueChanged({});
-       },
-       [](Probe& p) {
-         CVarWrapper v = missing(p);
-         p.begin();
-         v.addOnValueChanged({});
-       }},
-      {op::CVarWrapper::getBoolValue,
-       [](Probe& p) {
-         CVarWrapper v = variable(p);
-         p.begin();
-         v.getBoolValue();
-       },
-       [](Probe& p) {
-         CVarWrapper v = missing(p);
-         p.begin();
-         v.getBoolValue();
-       }},
-      {op::CVarWrapper::getStringValue,
-       [](Probe& p) {
-         CVarWrapper v = variable(p);
-         p.begin();
-         v.getStringValue();
-       },
-       [](Probe& p) {
-         CVarWrapper v = missing(p);
-         p.begin();
-         v.getStringValue();
-       }},
-      {op::CVarWrapper::setValue,
-       [](Probe& p) {
-         CVarWrapper v = variable(p);
-         p.begin();
-         v.setValue(2);
-       },
-       [](Probe& p) {
-         CVarWrapper v = missing(p);
-         p.begin();
-         v.setValue("2");
-       }},
-      {op::GameWrapper::IsInFreeplay,
-       [](Probe& p) {
-         p.begin();
-         p.game.IsInFreeplay();
-       },
-       none},
-      {op::GameWrapper::IsInCustomTraining,
-       [](Probe& p) {
-         p.begin();
-         p.game.IsInCustomTraining();
-       },
-       none},
-      {op::GameWrapper::GetGameEventAsServer,
-       [](Probe& p) {
-         p.begin();
-         server(p);
-       },
-       none},
-      {op::GameEventWrapper::GetCars,
-       [](Probe& p) {
-         ServerWrapper s = server(p);
-         p.begin();
-         s.GetCars();
-       },
-       [](Probe& p) {
-         ServerWrapper s = noServer(p);
-         p.begin();
-         s.GetCars();
-       }},
-      {op::ServerWrapper::GetGameBalls,
-       [](Probe& p) {
-         ServerWrapper s = server(p);
-         p.begin();
-         s.GetGameBalls();
-       },
-       [](Probe& p) {
-         ServerWrapper s = noServer(p);
-         p.begin();
-         s.GetGameBalls();
-       }},
-      {op::ServerWrapper::GetGoals,
-       [](Probe& p) {
-         ServerWrapper s = server(p);
-         p.begin();
-         s.GetGoals();
-       },
-       [](Probe& p) {
-         ServerWrapper s = noServer(p);
-         p.begin();
-         s.GetGoals();
-       }},
-      {op::ServerWrapper::GetBall,
-       [](Probe& p) {
-         ServerWrapper s = server(p);
-         p.begin();
-         s.GetBall();
-       },
-       [](Probe& p) {
-         ServerWrapper s = noServer(p);
-         p.begin();
-         s.GetBall();
-       }},
-      {op::ServerWrapper::GetGoalLocation,
-       [](Probe& p) {
-         ServerWrapper s = server(p);
-         p.begin();
-         s.GetGoalLocation(1);
-       },
-       [](Probe& p) {
-         ServerWrapper s = noServer(p);
-         p.begin();
-         s.GetGoalLocation(1);
-       }},
-      {op::ServerWrapper::GenerateShot,
-       [](Probe& p) {
-         ServerWrapper s = server(p);
-         p.begin();
-         s.GenerateShot({}, {}, 1.0f);
-       },
-       [](Probe& p) {
-         ServerWrapper s = noServer(p);
-         p.begin();
-         s.GenerateShot({}, {}, 1.0f);
-       }},
-      {op::ArrayWrapper::Get,
-       [](Probe& p) {
-         ArrayWrapper<GoalWrapper> goals = server(p).GetGoals();
-         p.begin();
-         goals.Get(0);
-       },
-       none},
-      {op::ActorWrapper::GetLocation,
-       [](Probe& p) {
-         BallWrapper b = server(p).GetBall();
-         p.begin();
-         b.GetLocation();
-       },
-       [](Probe& p) {
-         BallWrapper b = noBall(p);
-         p.begin();
-         b.GetLocation();
-       }},
-      {op::GoalWrapper::GetLocation,
-       [](Probe& p) {
-         GoalWrapper g = server(p).GetGoals().Get(0);
-         p.begin();
-         g.GetLocation();
-       },
-       [](Probe& p) {
-         GoalWrapper g = server(p).GetGoals().Get(7);
-         p.begin();
-         g.GetLocation();
-       }},
-      {op::ActorWrapper::SetLocation,
-       [](Probe& p) {
-         BallWrapper b = server(p).GetBall();
-         p.begin();
-         b.SetLocation({});
-       },
-       [](Probe& p) {
-         BallWrapper b = noBall(p);
-         p.begin();
-         b.SetLocation({});
-       }},
-      {op::ActorWrapper::SetVelocity,
-       [](Probe& p) {
-         BallWrapper b = server(p).GetBall();
-         p.begin();
-         b.SetVelocity({});
-       },
-       [](Probe& p) {
-         BallWrapper b = noBall(p);
-         p.begin();
-         b.SetVelocity({});
-       }},
+      onHost(op::CVarManagerWrapper::log, [](Probe& p) { p.console.log("x"); }),
+      onHost(op::CVarManagerWrapper::registerCvar, [](Probe& p) { variable(p); }),
+      onHost(op::CVarManagerWrapper::registerNotifier,
+             [](Probe& p) { p.console.registerNotifier("n", {}, "", 0); }),
+      onHost(op::CVarManagerWrapper::setBind, [](Probe& p) { p.console.setBind("F1", "n"); }),
+      onHost(op::CVarManagerWrapper::removeBind, [](Probe& p) { p.console.removeBind("F1"); }),
+      onHost(op::CVarManagerWrapper::getCvar, [](Probe& p) { missing(p); }),
+      onHost(op::CVarManagerWrapper::executeCommand,
+             [](Probe& p) { p.console.executeCommand("n", false); }),
+      onHandle(op::CVarWrapper::addOnValueChanged, variable, missing,
+               [](Cvar& v) { v.addOnValueChanged({}); }),
+      onHandle(op::CVarWrapper::getBoolValue, variable, missing, [](Cvar& v) { v.getBoolValue(); }),
+      onHandle(op::CVarWrapper::getStringValue, variable, missing,
+               [](Cvar& v) { v.getStringValue(); }),
+      onHandle(op::CVarWrapper::setValue, variable, missing, [](Cvar& v) { v.setValue(2); }),
+      onHandle(op::CVarWrapper::setValue, variable, missing, [](Cvar& v) { v.setValue("2"); }),
+      onHost(op::GameWrapper::IsInFreeplay, [](Probe& p) { p.game.IsInFreeplay(); }),
+      onHost(op::GameWrapper::IsInCustomTraining, [](Probe& p) { p.game.IsInCustomTraining(); }),
+      onHost(op::GameWrapper::GetGameEventAsServer, [](Probe& p) { server(p); }),
+      onHandle(op::GameEventWrapper::GetCars, server, noServer, [](Server& s) { s.GetCars(); }),
+      onHandle(op::ServerWrapper::GetGameBalls, server, noServer,
+               [](Server& s) { s.GetGameBalls(); }),
+      onHandle(op::ServerWrapper::GetGoals, server, noServer, [](Server& s) { s.GetGoals(); }),
+      onHandle(op::ServerWrapper::GetBall, server, noServer, [](Server& s) { s.GetBall(); }),
+      onHandle(op::ServerWrapper::GetGoalLocation, server, noServer,
+               [](Server& s) { s.GetGoalLocation(1); }),
+      onHandle(op::ServerWrapper::GenerateShot, server, noServer,
+               [](Server& s) { s.GenerateShot({}, {}, 1.0f); }),
+      // A list the host hands out is never empty.
+      {op::ArrayWrapper::Get, after(goals, [](ArrayWrapper<GoalWrapper>& g) { g.Get(0); }), {}},
+      onHandle(op::ActorWrapper::GetLocation, ball, noBall,
+               [](BallWrapper& b) { b.GetLocation(); }),
+      onHandle(op::GoalWrapper::GetLocation, goal, noGoal, [](GoalWrapper& g) { g.GetLocation(); }),
+      onHandle(op::ActorWrapper::SetLocation, ball, noBall,
+               [](BallWrapper& b) { b.SetLocation({}); }),
+      onHandle(op::ActorWrapper::SetVelocity, ball, noBall,
+               [](BallWrapper& b) { b.SetVelocity({}); }),
   };
 }
 
