@@ -32,9 +32,9 @@ std::string TracingBackend::handle(ObjectRef ref) const {
   return text;
 }
 
-std::string TracingBackend::receiver(std::string_view cls, ObjectRef ref) const {
-  if (!options_.ids) return std::string(cls);
-  return fmt::format("{}#{}", cls, ref.id);
+std::string TracingBackend::called(const Operation& operation, ObjectRef ref) const {
+  if (!options_.ids) return std::string(operation.name);
+  return fmt::format("{}#{}::{}", operation.className, ref.id, operation.method());
 }
 
 void TracingBackend::emit(std::string line) const { sink_(line); }
@@ -55,15 +55,16 @@ void TracingBackend::emptyReceiver(HandleKind kind, std::string_view operation) 
 }
 
 void TracingBackend::log(const std::string& text) {
-  emit(fmt::format("CVarManagerWrapper::log({})", quoted(text)));
+  emit(fmt::format("{}({})", op::CVarManagerWrapper::log.name, quoted(text)));
   inner_.log(text);
 }
 
 ObjectRef TracingBackend::registerCvar(const CVarDefinition& d) {
-  std::string call = fmt::format(
-      "CVarManagerWrapper::registerCvar({}, {}, {}, {}, {}, {}, {}, {}, {})", quoted(d.name),
-      quoted(d.defaultValue), quoted(d.description), boolText(d.searchable), boolText(d.hasMin),
-      floatText(d.min), boolText(d.hasMax), floatText(d.max), boolText(d.saveToConfig));
+  std::string call =
+      fmt::format("{}({}, {}, {}, {}, {}, {}, {}, {}, {})",
+                  op::CVarManagerWrapper::registerCvar.name, quoted(d.name), quoted(d.defaultValue),
+                  quoted(d.description), boolText(d.searchable), boolText(d.hasMin),
+                  floatText(d.min), boolText(d.hasMax), floatText(d.max), boolText(d.saveToConfig));
   ObjectRef result = inner_.registerCvar(d);
   emit(call + " -> " + handle(result));
   return result;
@@ -71,34 +72,37 @@ ObjectRef TracingBackend::registerCvar(const CVarDefinition& d) {
 
 void TracingBackend::registerNotifier(const std::string& name, NotifierHandler handler,
                                       const std::string& description, unsigned char permissions) {
-  emit(fmt::format("CVarManagerWrapper::registerNotifier({}, <function>, {}, {})", quoted(name),
-                   quoted(description), static_cast<int>(permissions)));
+  emit(fmt::format("{}({}, <function>, {}, {})", op::CVarManagerWrapper::registerNotifier.name,
+                   quoted(name), quoted(description), static_cast<int>(permissions)));
   inner_.registerNotifier(name, std::move(handler), description, permissions);
 }
 
 void TracingBackend::setBind(const std::string& key, const std::string& command) {
-  emit(fmt::format("CVarManagerWrapper::setBind({}, {})", quoted(key), quoted(command)));
+  emit(fmt::format("{}({}, {})", op::CVarManagerWrapper::setBind.name, quoted(key),
+                   quoted(command)));
   inner_.setBind(key, command);
 }
 
 void TracingBackend::removeBind(const std::string& key) {
-  emit(fmt::format("CVarManagerWrapper::removeBind({})", quoted(key)));
+  emit(fmt::format("{}({})", op::CVarManagerWrapper::removeBind.name, quoted(key)));
   inner_.removeBind(key);
 }
 
 ObjectRef TracingBackend::getCvar(const std::string& name) {
   ObjectRef result = inner_.getCvar(name);
-  emit(fmt::format("CVarManagerWrapper::getCvar({}) -> {}", quoted(name), handle(result)));
+  emit(fmt::format("{}({}) -> {}", op::CVarManagerWrapper::getCvar.name, quoted(name),
+                   handle(result)));
   return result;
 }
 
 void TracingBackend::executeCommand(const std::string& line, bool log) {
-  emit(fmt::format("CVarManagerWrapper::executeCommand({}, {})", quoted(line), boolText(log)));
+  emit(fmt::format("{}({}, {})", op::CVarManagerWrapper::executeCommand.name, quoted(line),
+                   boolText(log)));
   inner_.executeCommand(line, log);
 }
 
 void TracingBackend::addOnValueChanged(ObjectRef cvar, CVarChangedHandler handler) {
-  emit(receiver("CVarWrapper", cvar) + "::addOnValueChanged(<function>)");
+  emit(called(op::CVarWrapper::addOnValueChanged, cvar) + "(<function>)");
   // The inner backend hands the callback a handle of its own; give the plug-in one bound to
   // this tracer instead, so the calls it makes from the callback are traced as well.
   inner_.addOnValueChanged(
@@ -111,102 +115,101 @@ void TracingBackend::addOnValueChanged(ObjectRef cvar, CVarChangedHandler handle
 
 bool TracingBackend::getBoolValue(ObjectRef cvar) {
   bool result = inner_.getBoolValue(cvar);
-  emit(receiver("CVarWrapper", cvar) + "::getBoolValue() -> " + boolText(result));
+  emit(called(op::CVarWrapper::getBoolValue, cvar) + "() -> " + boolText(result));
   return result;
 }
 
 std::string TracingBackend::getStringValue(ObjectRef cvar) {
   std::string result = inner_.getStringValue(cvar);
-  emit(receiver("CVarWrapper", cvar) + "::getStringValue() -> " + quoted(result));
+  emit(called(op::CVarWrapper::getStringValue, cvar) + "() -> " + quoted(result));
   return result;
 }
 
 void TracingBackend::setValue(ObjectRef cvar, int value) {
-  emit(fmt::format("{}::setValue({})", receiver("CVarWrapper", cvar), value));
+  emit(fmt::format("{}({})", called(op::CVarWrapper::setValue, cvar), value));
   inner_.setValue(cvar, value);
 }
 
 void TracingBackend::setValue(ObjectRef cvar, const std::string& value) {
-  emit(fmt::format("{}::setValue({})", receiver("CVarWrapper", cvar), quoted(value)));
+  emit(fmt::format("{}({})", called(op::CVarWrapper::setValue, cvar), quoted(value)));
   inner_.setValue(cvar, value);
 }
 
 bool TracingBackend::isInFreeplay() {
   bool result = inner_.isInFreeplay();
-  emit(fmt::format("GameWrapper::IsInFreeplay() -> {}", boolText(result)));
+  emit(fmt::format("{}() -> {}", op::GameWrapper::IsInFreeplay.name, boolText(result)));
   return result;
 }
 
 bool TracingBackend::isInCustomTraining() {
   bool result = inner_.isInCustomTraining();
-  emit(fmt::format("GameWrapper::IsInCustomTraining() -> {}", boolText(result)));
+  emit(fmt::format("{}() -> {}", op::GameWrapper::IsInCustomTraining.name, boolText(result)));
   return result;
 }
 
 ObjectRef TracingBackend::getGameEventAsServer() {
   ObjectRef result = inner_.getGameEventAsServer();
-  emit("GameWrapper::GetGameEventAsServer() -> " + handle(result));
+  emit(fmt::format("{}() -> {}", op::GameWrapper::GetGameEventAsServer.name, handle(result)));
   return result;
 }
 
 ObjectRef TracingBackend::getCars(ObjectRef server) {
   ObjectRef result = inner_.getCars(server);
-  emit(receiver("GameEventWrapper", server) + "::GetCars() -> " + handle(result));
+  emit(called(op::GameEventWrapper::GetCars, server) + "() -> " + handle(result));
   return result;
 }
 
 ObjectRef TracingBackend::getGameBalls(ObjectRef server) {
   ObjectRef result = inner_.getGameBalls(server);
-  emit(receiver("ServerWrapper", server) + "::GetGameBalls() -> " + handle(result));
+  emit(called(op::ServerWrapper::GetGameBalls, server) + "() -> " + handle(result));
   return result;
 }
 
 ObjectRef TracingBackend::getGoals(ObjectRef server) {
   ObjectRef result = inner_.getGoals(server);
-  emit(receiver("ServerWrapper", server) + "::GetGoals() -> " + handle(result));
+  emit(called(op::ServerWrapper::GetGoals, server) + "() -> " + handle(result));
   return result;
 }
 
 ObjectRef TracingBackend::getBall(ObjectRef server) {
   ObjectRef result = inner_.getBall(server);
-  emit(receiver("ServerWrapper", server) + "::GetBall() -> " + handle(result));
+  emit(called(op::ServerWrapper::GetBall, server) + "() -> " + handle(result));
   return result;
 }
 
 Vector TracingBackend::getGoalLocation(ObjectRef server, int index) {
   Vector result = inner_.getGoalLocation(server, index);
-  emit(fmt::format("{}::GetGoalLocation({}) -> {}", receiver("ServerWrapper", server), index,
+  emit(fmt::format("{}({}) -> {}", called(op::ServerWrapper::GetGoalLocation, server), index,
                    vectorText(result)));
   return result;
 }
 
 Vector TracingBackend::generateShot(ObjectRef server, Vector from, Vector to, float speed) {
   Vector result = inner_.generateShot(server, from, to, speed);
-  emit(fmt::format("{}::GenerateShot({}, {}, {}) -> {}", receiver("ServerWrapper", server),
+  emit(fmt::format("{}({}, {}, {}) -> {}", called(op::ServerWrapper::GenerateShot, server),
                    vectorText(from), vectorText(to), floatText(speed), vectorText(result)));
   return result;
 }
 
 ObjectRef TracingBackend::arrayGet(ObjectRef list, int index) {
   ObjectRef result = inner_.arrayGet(list, index);
-  emit(fmt::format("{}::Get({}) -> {}", receiver("ArrayWrapper", list), index, handle(result)));
+  emit(fmt::format("{}({}) -> {}", called(op::ArrayWrapper::Get, list), index, handle(result)));
   return result;
 }
 
 Vector TracingBackend::getLocation(ObjectRef object) {
   Vector result = inner_.getLocation(object);
-  const char* cls = object.kind == HandleKind::Goal ? "GoalWrapper" : "ActorWrapper";
-  emit(receiver(cls, object) + "::GetLocation() -> " + vectorText(result));
+  emit(called(getLocationOn(object.kind), object) + "() -> " + vectorText(result));
   return result;
 }
 
 void TracingBackend::setLocation(ObjectRef actor, Vector location) {
-  emit(receiver("ActorWrapper", actor) + "::SetLocation(" + vectorText(location) + ")");
+  emit(called(op::ActorWrapper::SetLocation, actor) + "(" + vectorText(location) + ")");
   inner_.setLocation(actor, location);
 }
 
 void TracingBackend::setVelocity(ObjectRef actor, Vector velocity) {
-  emit(receiver("ActorWrapper", actor) + "::SetVelocity(" + vectorText(velocity) + ")");
+  emit(called(op::ActorWrapper::SetVelocity, actor) + "(" + vectorText(velocity) + ")");
   inner_.setVelocity(actor, velocity);
 }
 

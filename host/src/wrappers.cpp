@@ -4,32 +4,34 @@
 #include "pluginsdk/Backend.h"
 #include "pluginsdk/CVarManagerWrapper.h"
 #include "pluginsdk/GameWrapper.h"
+#include "pluginsdk/Operations.h"
 
 using pluginsdk::Backend;
 using pluginsdk::HandleKind;
 using pluginsdk::ObjectRef;
+namespace op = pluginsdk::op;
 
 // ---- CVarWrapper
 
 void CVarWrapper::addOnValueChanged(std::function<void(std::string, CVarWrapper)> callback) {
-  if (live("CVarWrapper::addOnValueChanged"))
+  if (live(op::CVarWrapper::addOnValueChanged))
     backend()->addOnValueChanged(ref(), std::move(callback));
 }
 
 bool CVarWrapper::getBoolValue() const {
-  return live("CVarWrapper::getBoolValue") && backend()->getBoolValue(ref());
+  return live(op::CVarWrapper::getBoolValue) && backend()->getBoolValue(ref());
 }
 
 std::string CVarWrapper::getStringValue() const {
-  return live("CVarWrapper::getStringValue") ? backend()->getStringValue(ref()) : std::string();
+  return live(op::CVarWrapper::getStringValue) ? backend()->getStringValue(ref()) : std::string();
 }
 
 void CVarWrapper::setValue(int value) {
-  if (live("CVarWrapper::setValue")) backend()->setValue(ref(), value);
+  if (live(op::CVarWrapper::setValue)) backend()->setValue(ref(), value);
 }
 
 void CVarWrapper::setValue(std::string value) {
-  if (live("CVarWrapper::setValue")) backend()->setValue(ref(), value);
+  if (live(op::CVarWrapper::setValue)) backend()->setValue(ref(), value);
 }
 
 // ---- CVarManagerWrapper
@@ -86,49 +88,49 @@ ServerWrapper GameWrapper::GetGameEventAsServer() const {
 // ---- Actors and goals
 
 Vector ActorWrapper::GetLocation() const {
-  return live("ActorWrapper::GetLocation") ? backend()->getLocation(ref()) : Vector{};
+  return live(op::ActorWrapper::GetLocation) ? backend()->getLocation(ref()) : Vector{};
 }
 
 void ActorWrapper::SetLocation(Vector location) {
-  if (live("ActorWrapper::SetLocation")) backend()->setLocation(ref(), location);
+  if (live(op::ActorWrapper::SetLocation)) backend()->setLocation(ref(), location);
 }
 
 void ActorWrapper::SetVelocity(Vector velocity) {
-  if (live("ActorWrapper::SetVelocity")) backend()->setVelocity(ref(), velocity);
+  if (live(op::ActorWrapper::SetVelocity)) backend()->setVelocity(ref(), velocity);
 }
 
 Vector GoalWrapper::GetLocation() const {
-  return live("GoalWrapper::GetLocation") ? backend()->getLocation(ref()) : Vector{};
+  return live(op::GoalWrapper::GetLocation) ? backend()->getLocation(ref()) : Vector{};
 }
 
 // ---- Server
 
 ArrayWrapper<CarWrapper> GameEventWrapper::GetCars() const {
-  if (!live("GameEventWrapper::GetCars")) return {};
+  if (!live(op::GameEventWrapper::GetCars)) return {};
   return {backend(), backend()->getCars(ref())};
 }
 
 ArrayWrapper<BallWrapper> ServerWrapper::GetGameBalls() const {
-  if (!live("ServerWrapper::GetGameBalls")) return {};
+  if (!live(op::ServerWrapper::GetGameBalls)) return {};
   return {backend(), backend()->getGameBalls(ref())};
 }
 
 ArrayWrapper<GoalWrapper> ServerWrapper::GetGoals() const {
-  if (!live("ServerWrapper::GetGoals")) return {};
+  if (!live(op::ServerWrapper::GetGoals)) return {};
   return {backend(), backend()->getGoals(ref())};
 }
 
 BallWrapper ServerWrapper::GetBall() const {
-  if (!live("ServerWrapper::GetBall")) return {};
+  if (!live(op::ServerWrapper::GetBall)) return {};
   return {backend(), backend()->getBall(ref())};
 }
 
 Vector ServerWrapper::GetGoalLocation(int index) const {
-  return live("ServerWrapper::GetGoalLocation") ? backend()->getGoalLocation(ref(), index)
-                                                : Vector{};
+  return live(op::ServerWrapper::GetGoalLocation) ? backend()->getGoalLocation(ref(), index)
+                                                  : Vector{};
 }
 
 Vector ServerWrapper::GenerateShot(Vector from, Vector to, float speed) const {
-  return live("ServerWrapper::GenerateShot") ? backend()->generateShot(ref(), from, to, speed)
-                                             : Vector{};
+  return live(op::ServerWrapper::GenerateShot) ? backend()->generateShot(ref(), from, to, speed)
+                                               : Vector{};
 }

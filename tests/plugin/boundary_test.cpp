@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "FakeHost.h"
 #include "PluginLibrary.h"
@@ -18,8 +21,8 @@ TEST(Boundary, ExportRecordDescribesThePlugin) {
   EXPECT_STREQ(info.displayName, "Scorewarp Plugin");
   EXPECT_STREQ(info.versionText, "1.0.0.91");
   EXPECT_EQ(info.hostCategory, 3);
-  EXPECT_EQ(reinterpret_cast<void*>(info.factoryEntry), library.symbol("getPlugin"));
-  EXPECT_EQ(reinterpret_cast<void*>(info.teardownEntry), library.symbol("deleteMe"));
+  EXPECT_EQ(reinterpret_cast<void*>(info.factoryEntry), library.symbol(kFactoryExport));
+  EXPECT_EQ(reinterpret_cast<void*>(info.teardownEntry), library.symbol(kTeardownExport));
   // The record's layout on a 64-bit host: pointers 8 bytes wide, naturally aligned.
   EXPECT_EQ(offsetof(PluginInfo, sourcePath), 8u);
   EXPECT_EQ(offsetof(PluginInfo, hostCategory), 40u);
@@ -97,7 +100,7 @@ TEST(Boundary, HostCopyKeepsTheInstanceAlive) {
 TEST(Boundary, ExportsOnlyItsEntryPointsAndTheBaseMembers) {
   testhost::PluginLibrary library;
   for (const char* exported : {
-           "exports", "getPlugin", "deleteMe",
+           kRecordExport, kFactoryExport, kTeardownExport,
            "_ZN15BakkesModPluginC1Ev",     // BakkesModPlugin()
            "_ZN15BakkesModPluginC1ERKS_",  // copy constructor
            "_ZN15BakkesModPluginC1EOS_",   // move constructor
@@ -120,6 +123,28 @@ TEST(Boundary, ExportsOnlyItsEntryPointsAndTheBaseMembers) {
        }) {
     EXPECT_EQ(library.symbol(hidden), nullptr) << hidden;
   }
+}
+
+// The version script cannot include plugin.h, so it is held to it here: the plain names it
+// exports are the SDK's entry points, each once, and nothing else.
+TEST(Boundary, TheExportListNamesTheSdksEntryPoints) {
+  std::ifstream file(PLUGIN_EXPORTS_MAP);
+  ASSERT_TRUE(file) << "cannot read " << PLUGIN_EXPORTS_MAP;
+  std::vector<std::string> plain;
+  bool global = false;
+  for (std::string line; std::getline(file, line);) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    const std::string_view word = std::string_view(line).substr(start);
+    if (word == "global:") {
+      global = true;
+    } else if (global && word.starts_with("extern")) {
+      break;
+    } else if (global && word.ends_with(';')) {
+      plain.emplace_back(word.substr(0, word.size() - 1));
+    }
+  }
+  EXPECT_EQ(plain, (std::vector<std::string>{kRecordExport, kFactoryExport, kTeardownExport}));
 }
 
 }  // namespace

@@ -3,21 +3,6 @@
 #include "pluginsdk/ActorWrapper.h"
 #include "pluginsdk/Handle.h"
 
-namespace pluginsdk {
-
-constexpr HandleKind listKindOf(HandleKind element) {
-  switch (element) {
-    case HandleKind::Car:
-      return HandleKind::CarList;
-    case HandleKind::Ball:
-      return HandleKind::BallList;
-    default:
-      return HandleKind::GoalList;
-  }
-}
-
-}  // namespace pluginsdk
-
 // A list of host objects, as the host holds it at the moment it was asked for.
 template <class T>
 class ArrayWrapper : public pluginsdk::Handle {
@@ -30,7 +15,7 @@ class ArrayWrapper : public pluginsdk::Handle {
 
   // Entry `index`; an empty handle when the index is out of range.
   T Get(int index) const {
-    if (!live("ArrayWrapper::Get")) return T();
+    if (!live(pluginsdk::op::ArrayWrapper::Get)) return T();
     return T(backend(), backend()->arrayGet(ref(), index));
   }
 };

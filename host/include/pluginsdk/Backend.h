@@ -34,6 +34,17 @@ struct CVarDefinition {
 // The host program's side of the SDK. Every wrapper operation the plug-in calls is forwarded
 // to exactly one of these, on the thread of the call, one call at a time.
 //
+// Who calls: the wrappers of libpluginsdk (wrappers.cpp, and the inline handle members of
+// Handle.h and ArrayWrapper.h), while the plug-in's code runs: in onLoad or onUnload, in one of
+// its commands or change callbacks, or while it draws. Nothing else of a host calls these.
+//
+// What a call may run in turn: only executeCommand and the two setValue run code of the
+// plug-in before they return (its commands, binds' lines and change callbacks), which may call
+// this backend again; a backend must expect that re-entry. Every other operation answers
+// without running plug-in code. A handler a call hands over (a command's, a change callback)
+// is the backend's to keep and to call later, from the host's own line runner, until the
+// command or variable is removed, at the plug-in's unload at the latest.
+//
 // Handles: every ObjectRef a backend returns with a non-zero id carries one reference, which
 // the wrapper handle built from it adopts; retain and release count copies and destructions.
 // An empty ref (id 0) carries none. A backend never sees an empty receiver: operations on
@@ -42,19 +53,31 @@ class PLUGINSDK_API Backend {
  public:
   virtual ~Backend();
 
+  // A handle of `ref` was copied, or destroyed; inline in the plug-in's code (Handle.h). Runs
+  // no plug-in code.
   virtual void retain(ObjectRef ref) = 0;
   virtual void release(ObjectRef ref) = 0;
-  // An operation was called on an empty handle and did nothing. For traces; default ignores it.
+  // An operation (its name from Operations.h) was called on an empty handle of `kind` and did
+  // nothing. For traces; default ignores it.
   virtual void emptyReceiver(HandleKind kind, std::string_view operation);
 
   // Console (CVarManagerWrapper).
+  // Writes one line of the plug-in's to the console.
   virtual void log(const std::string& text) = 0;
+  // Registers a variable, or answers the one of that name; an empty ref for a refused name.
   virtual ObjectRef registerCvar(const CVarDefinition& definition) = 0;
+  // Registers a command whose `handler` runs with the words after its name. `permissions` are
+  // the plug-in's word on who may run it: a backend may ignore them, and this SDK's hosts do
+  // (they store nothing of them, and every command may run).
   virtual void registerNotifier(const std::string& name, NotifierHandler handler,
                                 const std::string& description, unsigned char permissions) = 0;
+  // Binds a key name (data only, never run) to a console line, or removes its bind.
   virtual void setBind(const std::string& key, const std::string& command) = 0;
   virtual void removeBind(const std::string& key) = 0;
+  // The variable of that name; an empty ref when there is none.
   virtual ObjectRef getCvar(const std::string& name) = 0;
+  // Runs `line` as if typed, echoing it first when `log` is set. Runs plug-in code: the line
+  // may run the plug-in's commands and change the variables it watches.
   virtual void executeCommand(const std::string& line, bool log) = 0;
 
   // Variables (CVarWrapper). The handler is called after each change of the value, with a
@@ -62,15 +85,17 @@ class PLUGINSDK_API Backend {
   virtual void addOnValueChanged(ObjectRef cvar, CVarChangedHandler handler) = 0;
   virtual bool getBoolValue(ObjectRef cvar) = 0;
   virtual std::string getStringValue(ObjectRef cvar) = 0;
+  // Sets the value. Runs plug-in code: the variable's change callbacks, before it returns.
   virtual void setValue(ObjectRef cvar, int value) = 0;
   virtual void setValue(ObjectRef cvar, const std::string& value) = 0;
 
   // Game (GameWrapper).
   virtual bool isInFreeplay() = 0;
   virtual bool isInCustomTraining() = 0;
+  // The game being played as a server; an empty ref when there is none.
   virtual ObjectRef getGameEventAsServer() = 0;
 
-  // Server (ServerWrapper and GameEventWrapper).
+  // Server (ServerWrapper and GameEventWrapper). A list holds what the server held at the call.
   virtual ObjectRef getCars(ObjectRef server) = 0;
   virtual ObjectRef getGameBalls(ObjectRef server) = 0;
   virtual ObjectRef getGoals(ObjectRef server) = 0;

@@ -25,6 +25,8 @@ class PLUGINSDK_API CVarManagerWrapper {
 
   // Registers a console command. The host calls `handler` with the words typed after the
   // command name each time it runs, until the command is removed.
+  // `permissions` say who may run it; a host may ignore them, and this SDK's hosts do: every
+  // command may run.
   void registerNotifier(std::string name, std::function<void(std::vector<std::string>)> handler,
                         std::string description, unsigned char permissions);
 

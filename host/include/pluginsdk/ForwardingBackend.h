@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "pluginsdk/Backend.h"
+#include "pluginsdk/Operations.h"
 
 namespace pluginsdk {
 
@@ -29,103 +30,106 @@ class ForwardingBackend : public Backend {
   }
 
   void log(const std::string& text) override {
-    forward("CVarManagerWrapper::log", [&](Backend& b) { b.log(text); });
+    forward(op::CVarManagerWrapper::log.name, [&](Backend& b) { b.log(text); });
   }
   ObjectRef registerCvar(const CVarDefinition& definition) override {
-    return forward("CVarManagerWrapper::registerCvar", ObjectRef{},
+    return forward(op::CVarManagerWrapper::registerCvar.name, ObjectRef{},
                    [&](Backend& b) { return b.registerCvar(definition); });
   }
   void registerNotifier(const std::string& name, NotifierHandler handler,
                         const std::string& description, unsigned char permissions) override {
-    forward("CVarManagerWrapper::registerNotifier", [&](Backend& b) {
+    forward(op::CVarManagerWrapper::registerNotifier.name, [&](Backend& b) {
       b.registerNotifier(name, std::move(handler), description, permissions);
     });
   }
   void setBind(const std::string& key, const std::string& command) override {
-    forward("CVarManagerWrapper::setBind", [&](Backend& b) { b.setBind(key, command); });
+    forward(op::CVarManagerWrapper::setBind.name, [&](Backend& b) { b.setBind(key, command); });
   }
   void removeBind(const std::string& key) override {
-    forward("CVarManagerWrapper::removeBind", [&](Backend& b) { b.removeBind(key); });
+    forward(op::CVarManagerWrapper::removeBind.name, [&](Backend& b) { b.removeBind(key); });
   }
   ObjectRef getCvar(const std::string& name) override {
-    return forward("CVarManagerWrapper::getCvar", ObjectRef{},
+    return forward(op::CVarManagerWrapper::getCvar.name, ObjectRef{},
                    [&](Backend& b) { return b.getCvar(name); });
   }
   void executeCommand(const std::string& line, bool log) override {
-    forward("CVarManagerWrapper::executeCommand", [&](Backend& b) { b.executeCommand(line, log); });
+    forward(op::CVarManagerWrapper::executeCommand.name,
+            [&](Backend& b) { b.executeCommand(line, log); });
   }
 
   void addOnValueChanged(ObjectRef cvar, CVarChangedHandler handler) override {
-    forward("CVarWrapper::addOnValueChanged",
+    forward(op::CVarWrapper::addOnValueChanged.name,
             [&](Backend& b) { b.addOnValueChanged(cvar, std::move(handler)); });
   }
   bool getBoolValue(ObjectRef cvar) override {
-    return forward("CVarWrapper::getBoolValue", false,
+    return forward(op::CVarWrapper::getBoolValue.name, false,
                    [&](Backend& b) { return b.getBoolValue(cvar); });
   }
   std::string getStringValue(ObjectRef cvar) override {
-    return forward("CVarWrapper::getStringValue", std::string(),
+    return forward(op::CVarWrapper::getStringValue.name, std::string(),
                    [&](Backend& b) { return b.getStringValue(cvar); });
   }
   void setValue(ObjectRef cvar, int value) override {
-    forward("CVarWrapper::setValue", [&](Backend& b) { b.setValue(cvar, value); });
+    forward(op::CVarWrapper::setValue.name, [&](Backend& b) { b.setValue(cvar, value); });
   }
   void setValue(ObjectRef cvar, const std::string& value) override {
-    forward("CVarWrapper::setValue", [&](Backend& b) { b.setValue(cvar, value); });
+    forward(op::CVarWrapper::setValue.name, [&](Backend& b) { b.setValue(cvar, value); });
   }
 
   bool isInFreeplay() override {
-    return forward("GameWrapper::IsInFreeplay", false, [](Backend& b) { return b.isInFreeplay(); });
+    return forward(op::GameWrapper::IsInFreeplay.name, false,
+                   [](Backend& b) { return b.isInFreeplay(); });
   }
   bool isInCustomTraining() override {
-    return forward("GameWrapper::IsInCustomTraining", false,
+    return forward(op::GameWrapper::IsInCustomTraining.name, false,
                    [](Backend& b) { return b.isInCustomTraining(); });
   }
   ObjectRef getGameEventAsServer() override {
-    return forward("GameWrapper::GetGameEventAsServer", ObjectRef{},
+    return forward(op::GameWrapper::GetGameEventAsServer.name, ObjectRef{},
                    [](Backend& b) { return b.getGameEventAsServer(); });
   }
 
   ObjectRef getCars(ObjectRef server) override {
-    return forward("GameEventWrapper::GetCars", ObjectRef{},
+    return forward(op::GameEventWrapper::GetCars.name, ObjectRef{},
                    [&](Backend& b) { return b.getCars(server); });
   }
   ObjectRef getGameBalls(ObjectRef server) override {
-    return forward("ServerWrapper::GetGameBalls", ObjectRef{},
+    return forward(op::ServerWrapper::GetGameBalls.name, ObjectRef{},
                    [&](Backend& b) { return b.getGameBalls(server); });
   }
   ObjectRef getGoals(ObjectRef server) override {
-    return forward("ServerWrapper::GetGoals", ObjectRef{},
+    return forward(op::ServerWrapper::GetGoals.name, ObjectRef{},
                    [&](Backend& b) { return b.getGoals(server); });
   }
   ObjectRef getBall(ObjectRef server) override {
-    return forward("ServerWrapper::GetBall", ObjectRef{},
+    return forward(op::ServerWrapper::GetBall.name, ObjectRef{},
                    [&](Backend& b) { return b.getBall(server); });
   }
   Vector getGoalLocation(ObjectRef server, int index) override {
-    return forward("ServerWrapper::GetGoalLocation", Vector{},
+    return forward(op::ServerWrapper::GetGoalLocation.name, Vector{},
                    [&](Backend& b) { return b.getGoalLocation(server, index); });
   }
   Vector generateShot(ObjectRef server, Vector from, Vector to, float speed) override {
-    return forward("ServerWrapper::GenerateShot", Vector{},
+    return forward(op::ServerWrapper::GenerateShot.name, Vector{},
                    [&](Backend& b) { return b.generateShot(server, from, to, speed); });
   }
 
   ObjectRef arrayGet(ObjectRef list, int index) override {
-    return forward("ArrayWrapper::Get", ObjectRef{},
+    return forward(op::ArrayWrapper::Get.name, ObjectRef{},
                    [&](Backend& b) { return b.arrayGet(list, index); });
   }
 
   Vector getLocation(ObjectRef object) override {
-    return forward(
-        object.kind == HandleKind::Goal ? "GoalWrapper::GetLocation" : "ActorWrapper::GetLocation",
-        Vector{}, [&](Backend& b) { return b.getLocation(object); });
+    return forward(getLocationOn(object.kind).name, Vector{},
+                   [&](Backend& b) { return b.getLocation(object); });
   }
   void setLocation(ObjectRef actor, Vector location) override {
-    forward("ActorWrapper::SetLocation", [&](Backend& b) { b.setLocation(actor, location); });
+    forward(op::ActorWrapper::SetLocation.name,
+            [&](Backend& b) { b.setLocation(actor, location); });
   }
   void setVelocity(ObjectRef actor, Vector velocity) override {
-    forward("ActorWrapper::SetVelocity", [&](Backend& b) { b.setVelocity(actor, velocity); });
+    forward(op::ActorWrapper::SetVelocity.name,
+            [&](Backend& b) { b.setVelocity(actor, velocity); });
   }
 
  protected:

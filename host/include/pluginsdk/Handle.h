@@ -4,6 +4,7 @@
 
 #include "pluginsdk/Backend.h"
 #include "pluginsdk/ObjectRef.h"
+#include "pluginsdk/Operations.h"
 #include "pluginsdk/api.h"
 
 namespace pluginsdk {
@@ -47,9 +48,10 @@ class PLUGINSDK_API Handle {
 
   // True when an operation may go to the backend; otherwise reports `operation` as a call on an
   // empty handle and returns false. Inline: every SDK operation asks it first.
-  bool live(std::string_view operation) const {
+  // Takes the operation from Operations.h, so that the name reported is the one a trace writes.
+  bool live(const Operation& operation) const {
     if (*this) return true;
-    reportEmpty(operation);
+    reportEmpty(operation.name);
     return false;
   }
 

@@ -23,6 +23,29 @@ enum class HandleKind : std::uint8_t {
   GoalList,
 };
 
+// Each kind of list and the kind of its elements, said once for both directions.
+struct ListKinds {
+  HandleKind list;
+  HandleKind element;
+};
+inline constexpr ListKinds kListKinds[] = {{HandleKind::CarList, HandleKind::Car},
+                                           {HandleKind::BallList, HandleKind::Ball},
+                                           {HandleKind::GoalList, HandleKind::Goal}};
+
+// The kind of a list of `element`s (a goal list for a kind no list holds).
+constexpr HandleKind listKindOf(HandleKind element) {
+  for (const ListKinds& kinds : kListKinds)
+    if (kinds.element == element) return kinds.list;
+  return HandleKind::GoalList;
+}
+
+// The kind of the elements of a `list` (a goal for a kind that is no list).
+constexpr HandleKind elementKindOf(HandleKind list) {
+  for (const ListKinds& kinds : kListKinds)
+    if (kinds.list == list) return kinds.element;
+  return HandleKind::Goal;
+}
+
 // The class name a plug-in sees for each kind ("CarWrapper", "ArrayWrapper<BallWrapper>", ...).
 PLUGINSDK_API std::string_view kindName(HandleKind kind);
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "pluginsdk/Backend.h"
+#include "pluginsdk/Operations.h"
 
 namespace pluginsdk {
 
@@ -68,7 +69,9 @@ class PLUGINSDK_API TracingBackend : public Backend {
 
  private:
   std::string handle(ObjectRef ref) const;
-  std::string receiver(std::string_view cls, ObjectRef ref) const;
+  // The operation called on `ref`, as a trace line starts: "CVarWrapper#3::setValue" with ids,
+  // its name alone without.
+  std::string called(const Operation& operation, ObjectRef ref) const;
   void emit(std::string line) const;
 
   Backend& inner_;

@@ -94,6 +94,13 @@ class PLUGIN_EXPORT PluginWindow {
   ~PluginWindow() = default;
 };
 
+// The names a plug-in library exports its record, factory and teardown under, unmangled; a
+// host resolves them, PLUGINSDK_DECLARE_PLUGIN defines them, and the version script
+// cmake/pluginsdk/plugin-exports.map lists them (a test holds it to these).
+inline constexpr char kRecordExport[] = "exports";
+inline constexpr char kFactoryExport[] = "getPlugin";
+inline constexpr char kTeardownExport[] = "deleteMe";
+
 using PluginFactory = std::shared_ptr<BakkesModPlugin>* (*)();
 using PluginTeardown = void (*)();
 

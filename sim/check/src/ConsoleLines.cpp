@@ -1,6 +1,8 @@
 // Random console lines into the host with the plug-in loaded.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "CheckList.h"
@@ -44,7 +46,7 @@ std::string checkConsoleLines(Subject& s) {
   std::vector<std::string> names;
   for (const auto& [name, command] : simulator.console().commands()) {
     // quit would only end reading; the rest stays in play, plug-in unload and reload too.
-    if (name != "quit" && name != "exit") names.push_back(name);
+    if (std::ranges::find(kQuitCommands, name) == std::end(kQuitCommands)) names.push_back(name);
   }
   for (const std::string& name : simulator.firstPluginVariables()) names.push_back(name);
   const int lines = 200 * s.effort.strictness;

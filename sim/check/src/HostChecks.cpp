@@ -9,6 +9,7 @@
 #include "CheckList.h"
 #include "console/Keys.h"
 #include "console/LineParser.h"
+#include "loading/PluginCall.h"
 #include "loading/ResidentReason.h"
 #include "text/Escape.h"
 
@@ -60,7 +61,7 @@ std::string checkLoad(Subject& s) {
   s.closeLibrary();
   s.simulator = std::make_unique<Simulator>(s.out, s.err, Simulator::Options{.writeFiles = false});
   if (s.attach) s.attach(*s.simulator);
-  hostStep(s, "onLoad", "", [&] { return loadStep(s); });
+  hostStep(s, calls::onLoad, "", [&] { return loadStep(s); });
   return {};
 }
 
@@ -119,11 +120,11 @@ std::string checkFrames(Subject& s) {
   std::string toggle;
   if (window != nullptr) {
     toggle = "togglemenu " + quoteWord(window->menuKey());
-    hostStep(s, "windowOpened", "", [&] { return simulator.runLine(toggle); });
+    hostStep(s, calls::windowOpened, "", [&] { return simulator.runLine(toggle); });
   }
   hostStep(s, "drawing", "", [&] { return simulator.runLine("frame 3"); });
   if (window != nullptr && simulator.windowOpen()) {
-    hostStep(s, "windowClosed", "", [&] { return simulator.runLine(toggle); });
+    hostStep(s, calls::windowClosed, "", [&] { return simulator.runLine(toggle); });
   }
   return {};
 }

@@ -72,12 +72,12 @@ std::string checkRecord(Subject& s) {
 // Guards against a factory that builds an instance per call, moves its handle, or hands over
 // an instance with the host's console or game already set.
 std::string checkSingleInstance(Subject& s) {
-  std::shared_ptr<BakkesModPlugin>* first = pluginCall("getPlugin", s.getPlugin);
+  std::shared_ptr<BakkesModPlugin>* first = pluginCall(calls::getPlugin, s.getPlugin);
   s.created = true;
   require(first != nullptr, "getPlugin returned a null address");
   BakkesModPlugin* instance = first->get();
   require(instance != nullptr, "getPlugin's handle holds no instance");
-  std::shared_ptr<BakkesModPlugin>* second = pluginCall("getPlugin", s.getPlugin);
+  std::shared_ptr<BakkesModPlugin>* second = pluginCall(calls::getPlugin, s.getPlugin);
   require(second == first, "a second getPlugin returned another address");
   require(second->get() == instance, "a second getPlugin replaced the instance");
   requireUnfilled(*instance, "the instance");
@@ -88,14 +88,14 @@ std::string checkSingleInstance(Subject& s) {
 // Guards against a deleteMe that keeps the instance or breaks when called twice, and a
 // factory that cannot build a new instance after it.
 std::string checkTeardown(Subject& s) {
-  std::shared_ptr<BakkesModPlugin>* handle = pluginCall("getPlugin", s.getPlugin);
-  pluginCall("deleteMe", s.deleteMe);
+  std::shared_ptr<BakkesModPlugin>* handle = pluginCall(calls::getPlugin, s.getPlugin);
+  pluginCall(calls::deleteMe, s.deleteMe);
   require(!*handle, "deleteMe left the instance in getPlugin's handle");
   require(s.instance.use_count() == 1, "after deleteMe the library still holds the instance");
-  pluginCall("deleteMe", s.deleteMe);
+  pluginCall(calls::deleteMe, s.deleteMe);
   require(!*handle, "a second deleteMe filled getPlugin's handle");
   // The host still holds the old instance, so a new one cannot share its address.
-  std::shared_ptr<BakkesModPlugin>* again = pluginCall("getPlugin", s.getPlugin);
+  std::shared_ptr<BakkesModPlugin>* again = pluginCall(calls::getPlugin, s.getPlugin);
   require(again == handle, "getPlugin after deleteMe returned another address");
   require(*again != nullptr && again->get() != s.instance.get(),
           "getPlugin after deleteMe built no new instance");
@@ -112,14 +112,15 @@ std::string checkInterfaces(Subject& s) {
   auto* window = dynamic_cast<PluginWindow*>(s.instance.get());
   std::vector<std::string> absent;
   if (settings != nullptr) {
-    requireShowable("settingsName",
-                    pluginCall("settingsName", [&] { return settings->settingsName(); }));
+    requireShowable(calls::settingsName,
+                    pluginCall(calls::settingsName, [&] { return settings->settingsName(); }));
   } else {
     absent.emplace_back("no settings panel");
   }
   if (window != nullptr) {
-    requireShowable("menuKey", pluginCall("menuKey", [&] { return window->menuKey(); }));
-    requireShowable("titleText", pluginCall("titleText", [&] { return window->titleText(); }));
+    requireShowable(calls::menuKey, pluginCall(calls::menuKey, [&] { return window->menuKey(); }));
+    requireShowable(calls::titleText,
+                    pluginCall(calls::titleText, [&] { return window->titleText(); }));
   } else {
     absent.emplace_back("no window");
   }

@@ -42,14 +42,14 @@ void PluginUi::draw(bool capture) {
   PluginWindow* window = plugin_.window();
   const auto context = reinterpret_cast<std::uintptr_t>(driver_.context());
   if (settings != nullptr) {
-    watched("setUiContext", [&] { settings->setUiContext(context); });
+    watched(calls::setUiContext, [&] { settings->setUiContext(context); });
   } else if (window != nullptr) {
-    watched("setUiContext", [&] { window->setUiContext(context); });
+    watched(calls::setUiContext, [&] { window->setUiContext(context); });
   }
   ImGui::Begin(Frames::kSettingsTitle);
   const int panelDepth = DrawingStacks::current().windows;
   if (settings != nullptr) {
-    watched("drawSettings", [&] {
+    watched(calls::drawSettings, [&] {
       if (capture) {
         captured_ += driver_.renderedText([&] { settings->drawSettings(); });
       } else {
@@ -60,9 +60,9 @@ void PluginUi::draw(bool capture) {
   // A panel that ended the host's window (End without Begin) leaves nothing for the host to end.
   if (DrawingStacks::current().windows >= panelDepth) ImGui::End();
   if (window != nullptr && windowOpen_) {
-    watched("drawWindow", [&] { window->drawWindow(); });
+    watched(calls::drawWindow, [&] { window->drawWindow(); });
   }
-  if (window != nullptr) watched("blocksGameInput", [&] { window->blocksGameInput(); });
+  if (window != nullptr) watched(calls::blocksGameInput, [&] { window->blocksGameInput(); });
 }
 
 std::vector<std::string> PluginUi::frame() {
@@ -79,7 +79,7 @@ void PluginUi::toggleWindow() {
   PluginWindow* window = plugin_.window();
   if (window == nullptr) return;
   windowOpen_ = !windowOpen_;
-  watched(windowOpen_ ? "windowOpened" : "windowClosed", [&] {
+  watched(windowOpen_ ? calls::windowOpened : calls::windowClosed, [&] {
     if (windowOpen_) {
       window->windowOpened();
     } else {

@@ -15,6 +15,7 @@
 #include "JUnit.h"
 #include "Report.h"
 #include "base/ExitStatus.h"
+#include "base/MessagePrefix.h"
 #include "check/Checks.h"
 #include "loading/CrashReport.h"
 #include "text/Escape.h"
@@ -149,7 +150,7 @@ void reportInProcessExit(const char* message) {
   try {
     run.report.finish();
   } catch (const Error& e) {
-    std::cerr << "scorewarp-sim: " << e.what() << '\n' << std::flush;
+    std::cerr << kMessagePrefix << e.what() << '\n' << std::flush;
     endProcess(kExitCannotStart);
   }
   endProcess(kExitFailed);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/MessagePrefix.h"
 #include "console/Keys.h"
 #include "console/LineParser.h"
 #include "loading/PluginCall.h"
@@ -19,7 +20,7 @@ void Subject::closeLibrary() {
   // A throw here is left to the checks that call these on purpose (teardown, unload): this is
   // the cleanup after whichever check ran, and must not fail it.
   try {
-    pluginCall("deleteMe", [&] {
+    pluginCall(calls::deleteMe, [&] {
       instance.reset();
       if (created && deleteMe != nullptr) deleteMe();
     });
@@ -27,7 +28,7 @@ void Subject::closeLibrary() {
   }
   instance.reset();
   try {
-    pluginCall(kLibraryDestructors, [&] { library.close(); });
+    pluginCall(calls::libraryDestructors, [&] { library.close(); });
   } catch (const PluginError&) {
   }
   getPlugin = nullptr;
@@ -37,8 +38,7 @@ void Subject::closeLibrary() {
 std::string firstError(const Subject& s, std::size_t from) {
   const std::string errors = s.err.str().substr(from);
   std::string first = errors.substr(0, errors.find('\n'));
-  constexpr std::string_view kPrefix = "scorewarp-sim: ";
-  if (first.starts_with(kPrefix)) first.erase(0, kPrefix.size());
+  if (first.starts_with(kMessagePrefix)) first.erase(0, kMessagePrefix.size());
   return first;
 }
 

@@ -10,6 +10,7 @@
 #include "Scripts.h"
 #include "WriteReason.h"
 #include "base/ExitStatus.h"
+#include "base/MessagePrefix.h"
 #include "base/Platform.h"
 #include "base/SignalUse.h"
 #include "check/Checks.h"
@@ -33,7 +34,7 @@ std::string pluginPath(const CommandLineOptions& options) {
 // ---- What is answered without a host: wrong options, the texts, the checks
 
 int refuseOptions(std::ostream& err, const OptionError& e) {
-  err << "scorewarp-sim: " << e.what() << "\n"
+  err << kMessagePrefix << e.what() << "\n"
       << "Try 'scorewarp-sim --help' for more information.\n";
   return kExitCannotStart;
 }
@@ -60,7 +61,7 @@ int checkPlugin(CheckOptions options, const std::string& plugin, std::ostream& o
   try {
     return runChecks(plugin, options, out) ? kExitOk : kExitFailed;
   } catch (const Error& e) {
-    err << "scorewarp-sim: " << e.what() << "\n";
+    err << kMessagePrefix << e.what() << "\n";
     return kExitCannotStart;
   }
 }
@@ -70,13 +71,13 @@ bool needsView(const CommandLineOptions& options) {
 }
 
 int refuseMissingView(std::ostream& err) {
-  err << "scorewarp-sim: the view is not built: no --window or --screenshot\n";
+  err << kMessagePrefix << "the view is not built: no --window or --screenshot\n";
   return kExitCannotStart;
 }
 
 // A live window that cannot open is known before the plug-in loads and any line runs.
 int refuseWindow(std::ostream& err, const std::string& fault) {
-  err << "scorewarp-sim: --window: " << text::escaped(fault) << "\n";
+  err << kMessagePrefix << "--window: " << text::escaped(fault) << "\n";
   return kExitCannotStart;
 }
 
@@ -211,7 +212,7 @@ int runHost(const CommandLineOptions& options, const std::string& plugin, std::i
   try {
     scripts = openScripts(options);
   } catch (const InputError& e) {
-    err << "scorewarp-sim: " << text::escaped(e.what()) << "\n";
+    err << kMessagePrefix << text::escaped(e.what()) << "\n";
     return kExitCannotStart;
   }
   // From here on a signal stops the run between lines, and the plug-in is unloaded.
@@ -277,7 +278,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   out.flush();
   if ((out.good() && err.good()) || stopSignal() != 0) return status;
   const std::string reason = writeFailureReason(out.good() ? err : out);
-  err << "scorewarp-sim: write error on standard " << (out.good() ? "error" : "output")
+  err << kMessagePrefix << "write error on standard " << (out.good() ? "error" : "output")
       << (reason.empty() ? "" : ": " + reason) << '\n'
       << std::flush;
   return kExitWriteFailed;

@@ -12,6 +12,7 @@
 #include "History.h"
 #include "LineReader.h"
 #include "Terminal.h"
+#include "base/MessagePrefix.h"
 
 namespace sim {
 
@@ -27,7 +28,7 @@ std::string gHistoryFile;  // empty: no history kept
 Completions gMatches;
 
 void historyLost(const std::string& reason) {
-  std::cerr << "scorewarp-sim: history not kept: " << reason << "\n";
+  std::cerr << kMessagePrefix << "history not kept: " << reason << "\n";
   gHistoryFile.clear();
 }
 

@@ -9,6 +9,7 @@
 #include "base/ExitStatus.h"
 #include "base/HostProcess.h"
 #include "base/HostStreams.h"
+#include "base/MessagePrefix.h"
 #include "base/Platform.h"
 #include "cli/CommandLine.h"
 #include "loading/CrashReport.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     return sim::runCommandLine(args, in, std::cout, std::cerr, interactive);
   } catch (const std::bad_alloc&) {
     // Where no line was running to report it as its own failure.
-    std::cerr << "scorewarp-sim: out of memory\n";
+    std::cerr << sim::kMessagePrefix << "out of memory\n";
     return sim::kExitFailed;
   }
 }

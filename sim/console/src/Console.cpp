@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "base/MessagePrefix.h"
 #include "base/Suggest.h"
 #include "console/Keys.h"
 #include "console/LineParser.h"
@@ -60,7 +61,7 @@ void Console::error(std::string_view text) {
   failed_ = true;
   ++errors_;
   out_ << std::flush;
-  err_ << "scorewarp-sim: ";
+  err_ << kMessagePrefix;
   if (!location_.empty()) err_ << text::escaped(location_) << ": ";
   err_ << text::escaped(text) << '\n' << std::flush;
 }

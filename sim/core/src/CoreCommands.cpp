@@ -87,7 +87,7 @@ void addConsoleCommands(Simulator& simulator) {
       },
       {.positions = {ArgumentKind::Variable}});
 
-  for (const char* name : {"quit", "exit"}) {
+  for (const char* name : kQuitCommands) {
     addHostCommand(console, name, name,
                    "ends the run: no line after this one runs, from any script or -c",
                    [&simulator](const CommandArgs& args) {

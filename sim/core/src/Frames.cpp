@@ -66,12 +66,12 @@ class FrameCalls {
       if (plugin.window == nullptr || !frames.windowOpen(*plugin.window)) continue;
       if (host_ != nullptr) host_->beforeWindow();
       driver_.logWindow();
-      drawn(plugin, "drawWindow", [&] { plugin.window->drawWindow(); });
+      drawn(plugin, calls::drawWindow, [&] { plugin.window->drawWindow(); });
     }
     bool blocks = false;
     for (DrawnPlugin& plugin : plugins_) {
       if (plugin.window == nullptr) continue;
-      drawn(plugin, "blocksGameInput",
+      drawn(plugin, calls::blocksGameInput,
             [&] { blocks = plugin.window->blocksGameInput() || blocks; });
     }
     return blocks;
@@ -91,9 +91,9 @@ class FrameCalls {
  private:
   void giveContext(DrawnPlugin& plugin) {
     if (plugin.settings != nullptr) {
-      drawn(plugin, "setUiContext", [&] { plugin.settings->setUiContext(context_); });
+      drawn(plugin, calls::setUiContext, [&] { plugin.settings->setUiContext(context_); });
     } else if (plugin.window != nullptr) {
-      drawn(plugin, "setUiContext", [&] { plugin.window->setUiContext(context_); });
+      drawn(plugin, calls::setUiContext, [&] { plugin.window->setUiContext(context_); });
     }
   }
 
@@ -106,10 +106,10 @@ class FrameCalls {
       // A panel before this one that ended the settings window left none to draw in.
       if (DrawingStacks::current().windows < settingsDepth) break;
       if (host_ != nullptr) {
-        drawn(plugin, "settingsName",
+        drawn(plugin, calls::settingsName,
               [&] { host_->settingsHeader(plugin.settings->settingsName()); });
       }
-      drawn(plugin, "drawSettings", [&] { plugin.settings->drawSettings(); });
+      drawn(plugin, calls::drawSettings, [&] { plugin.settings->drawSettings(); });
     }
     // A call that ended the settings window (End without Begin) left the host nothing to end.
     if (DrawingStacks::current().windows >= settingsDepth) ImGui::End();
@@ -253,9 +253,9 @@ void Frames::toggleWindow(PluginWindow& window) {
   set(opening);
   try {
     if (opening) {
-      pluginCall("windowOpened", [&] { window.windowOpened(); });
+      pluginCall(calls::windowOpened, [&] { window.windowOpened(); });
     } else {
-      pluginCall("windowClosed", [&] { window.windowClosed(); });
+      pluginCall(calls::windowClosed, [&] { window.windowClosed(); });
     }
   } catch (const PluginError&) {
     set(!opening);

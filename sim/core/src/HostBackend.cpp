@@ -257,9 +257,7 @@ Vector HostBackend::generateShot(ObjectRef /*server*/, Vector from, Vector to, f
 
 ObjectRef HostBackend::arrayGet(ObjectRef list, int index) {
   const HandleTable::Entry* entry = handles_->find(list);
-  HandleKind element = list.kind == HandleKind::CarList    ? HandleKind::Car
-                       : list.kind == HandleKind::BallList ? HandleKind::Ball
-                                                           : HandleKind::Goal;
+  const HandleKind element = pluginsdk::elementKindOf(list.kind);
   if (entry == nullptr || index < 0 || static_cast<std::size_t>(index) >= entry->members.size()) {
     return {element, 0};
   }

@@ -126,7 +126,7 @@ std::vector<Menu> menus(Simulator& simulator) {
     if (window == nullptr) continue;
     const PluginThreadOwnerScope threads(slot->owner);
     found.push_back(
-        {slot.get(), window, pluginCall("menuKey", [window] { return window->menuKey(); })});
+        {slot.get(), window, pluginCall(calls::menuKey, [window] { return window->menuKey(); })});
   }
   return found;
 }

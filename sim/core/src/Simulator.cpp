@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "CoreCommands.h"
+#include "base/MessagePrefix.h"
 #include "base/Platform.h"
 #include "loading/CrashReport.h"
 #include "loading/PluginCall.h"
@@ -194,9 +195,9 @@ bool Simulator::stopAndClose(PluginSlot& slot) {
   const std::vector<std::string> threads = runningPluginThreads(slot.owner);
   if (!threads.empty()) {
     console_.err() << fmt::format(
-        "scorewarp-sim: warning: plug-in \"{}\" left {} thread(s) running ({}); its library "
+        "{}warning: plug-in \"{}\" left {} thread(s) running ({}); its library "
         "stays in memory\n",
-        text::escaped(path), threads.size(),
+        kMessagePrefix, text::escaped(path), threads.size(),
         text::escaped(fmt::format("{}", fmt::join(threads, ", "))));
   }
   try {
@@ -216,13 +217,12 @@ void Simulator::reportLeftovers(PluginSlot& slot, bool failed) {
   lastUnload_ = {slot.backend.liveReferences(),
                  slot.consoleWrapper.use_count() > 1 || slot.gameWrapper.use_count() > 1, failed};
   if (lastUnload_.handlesHeld > 0) {
-    console_.err() << fmt::format(
-        "scorewarp-sim: warning: plug-in \"{}\" left {} handle(s) unreleased\n",
-        text::escaped(path), lastUnload_.handlesHeld);
+    console_.err() << fmt::format("{}warning: plug-in \"{}\" left {} handle(s) unreleased\n",
+                                  kMessagePrefix, text::escaped(path), lastUnload_.handlesHeld);
   }
   if (lastUnload_.holdsConsoleOrGame) {
     console_.err() << fmt::format(
-        "scorewarp-sim: warning: plug-in \"{}\" still holds the console or game after unload\n",
+        "{}warning: plug-in \"{}\" still holds the console or game after unload\n", kMessagePrefix,
         text::escaped(path));
   }
   slot.consoleWrapper.reset();

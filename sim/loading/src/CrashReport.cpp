@@ -13,6 +13,7 @@
 
 #include "CrashReportSystem.h"
 #include "base/HostProcess.h"
+#include "base/MessagePrefix.h"
 #include "base/Sanitizers.h"
 
 namespace sim {
@@ -139,7 +140,7 @@ void reportCrash(const char* what) {
   if (!duringPluginCall() || !isHostProcess()) return;
   flushOnce();
   ReportLine line;
-  line.add("scorewarp-sim: ");
+  line.add(kMessagePrefix);
   describe(line, "crashed");
   line.add(": ");
   writeError(line.text, line.size);
@@ -171,7 +172,7 @@ void reportPluginExit(const char* how) {
   describe(message, "called ", how);
   if (exitReport != nullptr) exitReport(message.text);
   ReportLine line;
-  line.add("scorewarp-sim: ");
+  line.add(kMessagePrefix);
   line.add({message.text, message.size});
   line.add("\n");
   writeError(line.text, line.size);
@@ -186,8 +187,8 @@ void warnPluginCalled(std::string_view what, std::string_view consequence) {
   describe(message, "called ", what);
   message.add(": ");
   message.add(consequence);
-  const std::string line =
-      "scorewarp-sim: warning: " + text::escaped({message.text, message.size}) + "\n";
+  const std::string line = std::string(kMessagePrefix) +
+                           "warning: " + text::escaped({message.text, message.size}) + "\n";
   writeError(line.data(), line.size());
 }
 

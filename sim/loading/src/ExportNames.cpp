@@ -90,9 +90,9 @@ std::string listed(const std::vector<std::string>& words) {
 }  // namespace
 
 std::string missingExports(const DynamicLibrary& library, const Exports& exports) {
-  const std::pair<const char*, bool> wanted[] = {{"exports", exports.info != nullptr},
-                                                 {"getPlugin", exports.getPlugin != nullptr},
-                                                 {"deleteMe", exports.deleteMe != nullptr}};
+  const std::pair<const char*, bool> wanted[] = {{kRecordExport, exports.info != nullptr},
+                                                 {kFactoryExport, exports.getPlugin != nullptr},
+                                                 {kTeardownExport, exports.deleteMe != nullptr}};
   std::vector<std::string> absent;
   std::vector<std::string> cppOnly;
   std::vector<std::string> cppNames;

@@ -34,7 +34,7 @@ DynamicLibrary openPluginFile(const std::string& path) {
   std::string refused;
   DynamicLibrary library;
   try {
-    library = pluginCall(kLibraryConstructors, [&] {
+    library = pluginCall(calls::libraryConstructors, [&] {
       try {
         return DynamicLibrary::open(path);
       } catch (const Error& e) {
@@ -52,9 +52,9 @@ DynamicLibrary openPluginFile(const std::string& path) {
 }
 
 Exports resolveExports(const DynamicLibrary& library) {
-  return {static_cast<const PluginInfo*>(library.symbol("exports")),
-          library.function<PluginFactory>("getPlugin"),
-          library.function<PluginTeardown>("deleteMe")};
+  return {static_cast<const PluginInfo*>(library.symbol(kRecordExport)),
+          library.function<PluginFactory>(kFactoryExport),
+          library.function<PluginTeardown>(kTeardownExport)};
 }
 
 namespace {
@@ -150,7 +150,7 @@ std::unique_ptr<LoadedPlugin> LoadedPlugin::open(const std::string& path) {
   try {
     // Reading the answer and asking the instance for its interfaces read memory the plug-in
     // gave: a crash there is the plug-in's, in getPlugin.
-    pluginCall("getPlugin", [&] {
+    pluginCall(calls::getPlugin, [&] {
       std::shared_ptr<BakkesModPlugin>* shared = exports.getPlugin();
       if (shared == nullptr || !*shared) return;
       plugin->instance_ = *shared;
@@ -178,7 +178,7 @@ void LoadedPlugin::release() {
   if (instance_ == nullptr) return;
   // The instance lives until both the host's copy and the library's own handle are gone; its
   // destructor is the plug-in's code too.
-  pluginCall("deleteMe", [this] {
+  pluginCall(calls::deleteMe, [this] {
     instance_.reset();
     if (deleteMe_ != nullptr) deleteMe_();
   });
@@ -198,7 +198,7 @@ void LoadedPlugin::close(bool keepMapped) {
     library_.keepMapped();
   } else {
     try {
-      pluginCall(kLibraryDestructors, [this] { library_.close(); });
+      pluginCall(calls::libraryDestructors, [this] { library_.close(); });
     } catch (const PluginError& e) {
       if (!failure) failure = e;
     }
@@ -210,11 +210,11 @@ void LoadedPlugin::start(std::shared_ptr<CVarManagerWrapper> console,
                          std::shared_ptr<GameWrapper> game) {
   instance_->cvarManager = std::move(console);
   instance_->gameWrapper = std::move(game);
-  pluginCall("onLoad", [this] { instance_->onLoad(); });
+  pluginCall(calls::onLoad, [this] { instance_->onLoad(); });
 }
 
 void LoadedPlugin::stop() {
-  pluginCall("onUnload", [this] { instance_->onUnload(); });
+  pluginCall(calls::onUnload, [this] { instance_->onUnload(); });
 }
 
 }  // namespace sim

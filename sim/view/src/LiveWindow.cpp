@@ -20,6 +20,7 @@
 #include "backends/imgui_impl_opengl3.h"
 #include "base/Error.h"
 #include "base/ExitStatus.h"
+#include "base/MessagePrefix.h"
 #include "base/Platform.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
@@ -135,7 +136,7 @@ std::string startGlfw() {
 // `err`, when there is no display or no such context.
 GLFWwindow* openWindow(std::ostream& err) {
   if (const std::string fault = startGlfw(); !fault.empty()) {
-    err << "scorewarp-sim: --window: " << text::escaped(fault) << "\n";
+    err << kMessagePrefix << "--window: " << text::escaped(fault) << "\n";
     return nullptr;
   }
   glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
@@ -145,8 +146,8 @@ GLFWwindow* openWindow(std::ostream& err) {
       glfwCreateWindow(HostView::kWidth, HostView::kHeight, "scorewarp-sim", nullptr, nullptr);
   if (window == nullptr) {
     glfwTerminate();
-    err << "scorewarp-sim: --window: "
-        << text::escaped(withGlfwReason("cannot make an OpenGL 3 window")) << "\n";
+    err << kMessagePrefix
+        << "--window: " << text::escaped(withGlfwReason("cannot make an OpenGL 3 window")) << "\n";
     return nullptr;
   }
   glfwMakeContextCurrent(window);
@@ -277,7 +278,7 @@ int writeFrame(const Gl& gl, const std::string& path, std::ostream& err) {
     writePng(path, readFrame(gl));
     return kExitOk;
   } catch (const Error& e) {
-    err << "scorewarp-sim: " << text::escaped(e.what()) << "\n";
+    err << kMessagePrefix << text::escaped(e.what()) << "\n";
     return kExitFailed;
   }
 }

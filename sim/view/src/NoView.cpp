@@ -1,6 +1,7 @@
 // The view's stand-in for builds without it (no OSMesa or GLFW, or a Windows build).
 #include "base/Error.h"
 #include "base/ExitStatus.h"
+#include "base/MessagePrefix.h"
 #include "console/Console.h"
 #include "console/HostCommand.h"
 #include "view/View.h"
@@ -15,7 +16,7 @@ class NoView : public View {
  public:
   void screenshot(const std::string&) override { throw Error(kNotBuilt); }
   int openWindow(std::ostream& err, const std::string&) override {
-    err << "scorewarp-sim: " << kNotBuilt << "\n";
+    err << kMessagePrefix << kNotBuilt << "\n";
     return kExitCannotStart;
   }
   void addCommands(Console& console) override {

@@ -29,6 +29,10 @@ class Attachment {
   virtual ~Attachment() = default;
 };
 
+// The host's commands that end the run (requestQuit), said once: the console adds them, and
+// the checks leave them out of the lines they type.
+inline constexpr const char* kQuitCommands[] = {"quit", "exit"};
+
 // The simulated host as a whole: console, game, UI frames and the plug-ins loaded, each in a
 // PluginSlot of its own, with the host's own console commands (CoreCommands). It starts as a
 // fresh game would: freeplay with one car and one ball on the centre spot, and no plug-in until

@@ -23,11 +23,6 @@ class LoadError : public Error {
 
 // The steps of opening a plug-in library that the loader and the checks share.
 
-// The names under which the library's own constructors and destructors are reported, as the
-// calls into the plug-in that they are.
-inline constexpr std::string_view kLibraryConstructors = "library constructors";
-inline constexpr std::string_view kLibraryDestructors = "library destructors";
-
 // Opens the plug-in library file as the host does, all references bound now. Throws LoadError
 // when there is no such file, it is a directory or any other file that is not a regular one
 // (a FIFO, a device: opening one could block or read for ever), the platform cannot load it, or

@@ -6,8 +6,30 @@
 
 #include "base/Error.h"
 #include "loading/FloatingPointMode.h"
+#include "pluginsdk/plugin.h"
 
 namespace sim {
+
+// The host's calls into a plug-in, by the name a failure, a check and a crash report give them:
+// the library's entry points, the members of the plug-in's interfaces (plugin.h), and the
+// library's own constructors and destructors, which run as it opens and closes.
+namespace calls {
+inline constexpr const char* getPlugin = kFactoryExport;
+inline constexpr const char* deleteMe = kTeardownExport;
+inline constexpr const char* onLoad = "onLoad";
+inline constexpr const char* onUnload = "onUnload";
+inline constexpr const char* setUiContext = "setUiContext";
+inline constexpr const char* settingsName = "settingsName";
+inline constexpr const char* drawSettings = "drawSettings";
+inline constexpr const char* drawWindow = "drawWindow";
+inline constexpr const char* menuKey = "menuKey";
+inline constexpr const char* titleText = "titleText";
+inline constexpr const char* blocksGameInput = "blocksGameInput";
+inline constexpr const char* windowOpened = "windowOpened";
+inline constexpr const char* windowClosed = "windowClosed";
+inline constexpr const char* libraryConstructors = "library constructors";
+inline constexpr const char* libraryDestructors = "library destructors";
+}  // namespace calls
 
 // A call into plug-in code failed: the plug-in threw. The message names the call ("plug-in
 // command scorewarp failed: ...") and stands alone, so the line runner prints it as it is.
