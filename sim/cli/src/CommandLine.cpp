@@ -48,7 +48,7 @@ int printCheckList(const std::vector<std::string>& only, std::ostream& out, std:
   try {
     listChecks(out, only);
   } catch (const Error& e) {
-    err << "scorewarp-sim: " << e.what() << "\n";
+    err << kMessagePrefix << e.what() << "\n";
     return kExitCannotStart;
   }
   return kExitOk;
