@@ -37,7 +37,15 @@ class DrawingSettings {
   static constexpr std::size_t kIoBegin = offsetof(ImGuiIO, ConfigFlags);
   static constexpr std::size_t kIoEnd = offsetof(ImGuiIO, WantCaptureMouse);
 
-  ImGuiStyle style_;
+  // Made only by current(), which copies every field in: nothing is built first.
+  DrawingSettings() {}
+
+  // Left unbuilt until current() copies the context's style in whole: ImGuiStyle's own
+  // constructor, which fills in every default, would cost more than the copy itself, at every
+  // drawing call.
+  union {
+    ImGuiStyle style_;
+  };
   unsigned char io_[kIoEnd - kIoBegin];
 };
 
