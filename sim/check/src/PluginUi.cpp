@@ -1,91 +1,45 @@
 #include "PluginUi.h"
 
-#include <fmt/format.h>
 #include <imgui_internal.h>
 
-#include <cstdint>
-#include <exception>
+#include <string_view>
+#include <utility>
 
 #include "core/Frames.h"
 #include "loading/PluginCall.h"
-#include "uidriving/DrawingSettings.h"
-#include "uidriving/DrawingStacks.h"
 
 namespace sim::check {
 
-PluginUi::PluginUi(LoadedPlugin& plugin) : plugin_(plugin) {}
-
-void PluginUi::watched(const char* what, const std::function<void()>& call) {
-  const DrawingStacks before = DrawingStacks::current();
-  const DrawingSettings settings = DrawingSettings::current();
-  try {
-    const detail::RunningCall running(what);
-    call();
-  } catch (const std::exception& e) {
-    const char* text = e.what();
-    faults_.push_back(text != nullptr ? fmt::format("{} threw: {}", what, text)
-                                      : fmt::format("{} threw an exception with no message", what));
-  } catch (...) {
-    faults_.push_back(fmt::format("{} threw an exception", what));
-  }
-  const StackRepair repair = repairStacks(before);
-  if (!repair.balanced()) faults_.push_back(fmt::format("{} {}", what, describe(repair)));
-  const std::string changed = settings.restore();
-  if (!changed.empty()) faults_.push_back(fmt::format("{} {}", what, changed));
-  // Every frame has its implicit window; one the call ended must be there again for the frame
-  // to end.
-  if (before.windows > 0 && DrawingStacks::current().windows == 0) ImGui::Begin("Debug##Default");
-}
-
-void PluginUi::draw(bool capture) {
-  PluginSettingsWindow* settings = plugin_.settings();
-  PluginWindow* window = plugin_.window();
-  const auto context = reinterpret_cast<std::uintptr_t>(driver_.context());
-  if (settings != nullptr) {
-    watched(calls::setUiContext, [&] { settings->setUiContext(context); });
-  } else if (window != nullptr) {
-    watched(calls::setUiContext, [&] { window->setUiContext(context); });
-  }
-  ImGui::Begin(Frames::kSettingsTitle);
-  const int panelDepth = DrawingStacks::current().windows;
-  if (settings != nullptr) {
-    watched(calls::drawSettings, [&] {
-      if (capture) {
-        captured_ += driver_.renderedText([&] { settings->drawSettings(); });
-      } else {
-        settings->drawSettings();
-      }
-    });
-  }
-  // A panel that ended the host's window (End without Begin) leaves nothing for the host to end.
-  if (DrawingStacks::current().windows >= panelDepth) ImGui::End();
-  if (window != nullptr && windowOpen_) {
-    watched(calls::drawWindow, [&] { window->drawWindow(); });
-  }
-  if (window != nullptr) watched(calls::blocksGameInput, [&] { window->blocksGameInput(); });
-}
+PluginUi::PluginUi(Simulator& simulator) : simulator_(simulator) {}
 
 std::vector<std::string> PluginUi::frame() {
-  return driver_.frame([this] { draw(false); }).errors;
+  DrawReport report = simulator_.drawFrames(1);
+  faults_.insert(faults_.end(), report.betweenFrames.begin(), report.betweenFrames.end());
+  faults_.insert(faults_.end(), report.failures.begin(), report.failures.end());
+  return std::move(report.missed);
 }
 
-std::string PluginUi::renderedText() {
-  captured_.clear();
-  driver_.frame([this] { draw(true); });
-  return captured_;
+PanelWidgets PluginUi::panelWidgets() {
+  int tries = UiDriver::kListingTries;
+  PanelWidgets widgets;
+  for (const UiDriver::ListedWindow& listed : driver().listWidgets([this] { frame(); }, tries)) {
+    if (std::string_view(listed.window->Name) != Frames::kSettingsTitle) continue;
+    for (const LogReading& reading : listed.widgets.found) {
+      const bool selector = reading.kind == LogReading::Kind::Selector;
+      (selector ? widgets.selectors : widgets.labels).push_back(reading.label);
+    }
+  }
+  return widgets;
 }
 
 void PluginUi::toggleWindow() {
-  PluginWindow* window = plugin_.window();
+  PluginWindow* window = simulator_.firstLibrary()->window();
   if (window == nullptr) return;
-  windowOpen_ = !windowOpen_;
-  watched(windowOpen_ ? calls::windowOpened : calls::windowClosed, [&] {
-    if (windowOpen_) {
-      window->windowOpened();
-    } else {
-      window->windowClosed();
-    }
-  });
+  try {
+    simulator_.frames().toggleWindow(*window);
+  } catch (const PluginError& e) {
+    faults_.emplace_back(e.what());
+  }
 }
 
 }  // namespace sim::check

@@ -1,45 +1,42 @@
 #pragma once
 
-#include <imgui.h>
-
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "loading/Loader.h"
+#include "core/Simulator.h"
 #include "uidriving/UiDriver.h"
 
 namespace sim::check {
 
-// The plug-in's panel and window drawn by the checks' own headless host frames, each draw call
-// watched: Dear ImGui's stacks are compared before and after it, and what it left unbalanced is
-// recorded as a fault and repaired, so that the frame can end.
+// What a user could click and pick in the settings panel: the labels of its check boxes and
+// buttons, and of its selectors.
+struct PanelWidgets {
+  std::vector<std::string> labels;
+  std::vector<std::string> selectors;
+};
+
+// The plug-in's panel and window drawn in the simulated host's own frames (Frames), the frames
+// a user sees: what the host reports of a plug-in's draw calls (a call that threw, or left
+// Dear ImGui's stacks or settings other than it found them) is recorded as a fault.
 class PluginUi {
  public:
-  // `plugin` must stay loaded while this lives.
-  explicit PluginUi(LoadedPlugin& plugin);
+  // `simulator` must have the plug-in loaded while this lives.
+  explicit PluginUi(Simulator& simulator);
 
   // Draws one frame (or the frames the queued driver actions need); returns the driver's
-  // errors, which are about the actions (a widget not found), not the plug-in.
+  // lines, which are about the actions (a widget not found), not the plug-in.
   std::vector<std::string> frame();
-  // Draws one frame and returns the text the settings panel rendered in it, for finding the
-  // widgets by their labels.
-  std::string renderedText();
+  // The panel's widgets, from the UI driver's listing of the frame the host draws.
+  PanelWidgets panelWidgets();
   // Opens or closes the plug-in's window, telling the plug-in as the host does.
   void toggleWindow();
 
-  UiDriver& driver() { return driver_; }
+  UiDriver& driver() { return simulator_.frames().driver(); }
   // The faults found so far, in the order found, one line each naming the draw call.
   const std::vector<std::string>& faults() const { return faults_; }
 
  private:
-  void draw(bool capture);
-  void watched(const char* what, const std::function<void()>& call);
-
-  LoadedPlugin& plugin_;
-  UiDriver driver_;
-  bool windowOpen_ = false;
-  std::string captured_;
+  Simulator& simulator_;
   std::vector<std::string> faults_;
 };
 

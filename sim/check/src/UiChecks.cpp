@@ -1,9 +1,8 @@
-// The checks that draw the plug-in's panel and window in the checks' own frames: the stacks
-// each draw call leaves, and random clicks, selector picks and frames.
+// The checks that draw the plug-in's panel and window in the host's frames: the stacks each
+// draw call leaves, and random clicks, selector picks and frames.
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "CheckList.h"
 #include "PluginUi.h"
@@ -27,30 +26,6 @@ void requireNoFault(const PluginUi& ui, std::string_view when) {
   throw CheckFailed(when.empty() ? faults : fmt::format("{}: {}", when, faults));
 }
 
-// What a user could click and pick, from the rendered text: each row is a label, without a
-// check box's "[x] "; a selector's row "{ Zero } Label" is the selector Label.
-struct Widgets {
-  std::vector<std::string> labels;
-  std::vector<std::string> selectors;
-};
-
-Widgets widgetsIn(const std::string& text) {
-  Widgets widgets;
-  std::istringstream rows(text);
-  for (std::string row; std::getline(rows, row);) {
-    if (row.starts_with("[x] ") || row.starts_with("[ ] ")) row.erase(0, 4);
-    if (const std::size_t end = row.find(" } ");
-        row.starts_with("{ ") && end != std::string::npos) {
-      widgets.selectors.push_back(row.substr(end + 3));
-      continue;
-    }
-    while (!row.empty() && row.front() == ' ') row.erase(0, 1);
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    if (!row.empty()) widgets.labels.push_back(row);
-  }
-  return widgets;
-}
-
 bool someVariableNames(Subject& s, const std::string& value) {
   for (const std::string& name : s.simulator->firstPluginVariables()) {
     const Console::Variable* variable = s.simulator->console().findVariable(name);
@@ -65,7 +40,7 @@ bool someVariableNames(Subject& s, const std::string& value) {
 // style var, colour, font, ID or group pushed: in a host these break the host's own windows or
 // abort in its copy of Dear ImGui.
 std::string checkUiStacks(Subject& s) {
-  PluginUi ui(*s.simulator->firstLibrary());
+  PluginUi ui(*s.simulator);
   const int before = s.simulator->firstBackend().liveReferences();
   for (int i = 0; i < 2; ++i) ui.frame();
   ui.toggleWindow();
@@ -82,10 +57,10 @@ std::string checkUiStacks(Subject& s) {
 // draw call, a handle kept, and a key variable that names a key not bound to a plug-in command
 // or that does not name the key just picked. 30 random steps per level of strictness.
 std::string checkUiInput(Subject& s) {
-  PluginUi ui(*s.simulator->firstLibrary());
+  PluginUi ui(*s.simulator);
   const int baseline = s.simulator->firstBackend().liveReferences();
   ui.toggleWindow();
-  const auto [labels, selectors] = widgetsIn(ui.renderedText());
+  const auto [labels, selectors] = ui.panelWidgets();
   requireNoFault(ui, "the first frame");
   const auto keys = keyNames();
   const int steps = 30 * s.effort.strictness;

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Platform.h"
@@ -15,9 +15,7 @@
 #include "core/PluginSlot.h"
 #include "loading/Loader.h"
 #include "loading/PluginCall.h"
-#include "loading/PluginThreads.h"
 #include "uidriving/DrawingSettings.h"
-#include "uidriving/DrawingStacks.h"
 #include "uidriving/UiDriver.h"
 
 namespace sim {
@@ -32,135 +30,6 @@ UiDriver& Frames::driver() {
 }
 
 namespace {
-
-// One plug-in in a frame: its two drawing interfaces, and the first failure of its calls.
-struct DrawnPlugin {
-  PluginSlot* slot;
-  PluginSettingsWindow* settings;
-  PluginWindow* window;
-  std::string failure;
-};
-
-// The calls of one frame into the plug-ins, in their order: each plug-in's context, the
-// settings panels inside the host's settings window, the open windows, and whether any window
-// blocks the game's input. A plug-in that throws while drawing must not leave the frame half
-// built: its error is kept until the frame is done, and it is called no more in that frame.
-class FrameCalls {
- public:
-  FrameCalls(const std::vector<std::unique_ptr<PluginSlot>>& plugins, std::uintptr_t context,
-             UiDriver& driver, HostDrawing* host)
-      : context_(context), driver_(driver), host_(host) {
-    plugins_.reserve(plugins.size());
-    for (const auto& slot : plugins) {
-      LoadedPlugin& library = *slot->library;
-      plugins_.push_back({slot.get(), library.settings(), library.window(), {}});
-    }
-    several_ = plugins_.size() > 1;
-  }
-
-  // Draws the plug-ins' part of one frame; returns whether any window blocks the game's input.
-  bool drawFrame(const Frames& frames) {
-    for (DrawnPlugin& plugin : plugins_) giveContext(plugin);
-    if (host_ == nullptr || host_->beforeSettings()) drawSettings();
-    for (DrawnPlugin& plugin : plugins_) {
-      if (plugin.window == nullptr || !frames.windowOpen(*plugin.window)) continue;
-      if (host_ != nullptr) host_->beforeWindow();
-      driver_.logWindow();
-      drawn(plugin, calls::drawWindow, [&] { plugin.window->drawWindow(); });
-    }
-    bool blocks = false;
-    for (DrawnPlugin& plugin : plugins_) {
-      if (plugin.window == nullptr) continue;
-      drawn(plugin, calls::blocksGameInput,
-            [&] { blocks = plugin.window->blocksGameInput() || blocks; });
-    }
-    return blocks;
-  }
-
-  // Prints each plug-in's failure in this frame; true when there was one.
-  bool reportFailures(Console& console) const {
-    bool failed = false;
-    for (const DrawnPlugin& plugin : plugins_) {
-      if (plugin.failure.empty()) continue;
-      console.error(plugin.failure);
-      failed = true;
-    }
-    return failed;
-  }
-
- private:
-  void giveContext(DrawnPlugin& plugin) {
-    if (plugin.settings != nullptr) {
-      drawn(plugin, calls::setUiContext, [&] { plugin.settings->setUiContext(context_); });
-    } else if (plugin.window != nullptr) {
-      drawn(plugin, calls::setUiContext, [&] { plugin.window->setUiContext(context_); });
-    }
-  }
-
-  void drawSettings() {
-    driver_.logWindow();
-    ImGui::Begin(Frames::kSettingsTitle);
-    const int settingsDepth = DrawingStacks::current().windows;
-    for (DrawnPlugin& plugin : plugins_) {
-      if (plugin.settings == nullptr) continue;
-      // A panel before this one that ended the settings window left none to draw in.
-      if (DrawingStacks::current().windows < settingsDepth) break;
-      if (host_ != nullptr) {
-        drawn(plugin, calls::settingsName,
-              [&] { host_->settingsHeader(plugin.settings->settingsName()); });
-      }
-      drawn(plugin, calls::drawSettings, [&] { plugin.settings->drawSettings(); });
-    }
-    // A call that ended the settings window (End without Begin) left the host nothing to end.
-    if (DrawingStacks::current().windows >= settingsDepth) ImGui::End();
-  }
-
-  // With several plug-ins, a failure names whose call it was.
-  std::string whose(const DrawnPlugin& plugin) const {
-    return several_ ? plugin.slot->name + ": " : std::string();
-  }
-
-  template <typename Call>
-  void guarded(DrawnPlugin& plugin, const char* what, Call&& call) {
-    if (!plugin.failure.empty()) return;
-    const PluginThreadOwnerScope threads(plugin.slot->owner);
-    try {
-      pluginCall(what, call);
-    } catch (const PluginError& e) {
-      plugin.failure = whose(plugin) + e.what();
-    }
-  }
-
-  // A call made inside the frame (every one may draw), after which Dear ImGui's stacks are
-  // brought back to where they were before it, and then the style and IO settings it wrote
-  // directly, so that neither the host's window nor the frame pays for the plug-in's
-  // imbalance.
-  template <typename Call>
-  void drawn(DrawnPlugin& plugin, const char* what, Call&& call) {
-    const DrawingStacks before = DrawingStacks::current();
-    const DrawingSettings settings = DrawingSettings::current();
-    guarded(plugin, what, call);
-    const StackRepair repair = repairStacks(before);
-    // Popping what the call pushed gives the style's pushed values back first.
-    const std::string changed = settings.restore();
-    // A call that threw after pushing is reported once, with what it left open; one skipped
-    // after an earlier failure left everything balanced.
-    if (!repair.balanced()) report(plugin, what, describe(repair));
-    if (!changed.empty()) report(plugin, what, changed);
-  }
-
-  void report(DrawnPlugin& plugin, const char* what, const std::string& fault) {
-    std::string& failure = plugin.failure;
-    failure = failure.empty() ? fmt::format("{}plug-in {} {}", whose(plugin), what, fault)
-                              : fmt::format("{}; it also {}", failure, fault);
-  }
-
-  std::vector<DrawnPlugin> plugins_;
-  bool several_ = false;
-  std::uintptr_t context_;
-  UiDriver& driver_;
-  HostDrawing* host_;
-};
 
 // Marks a frame as being drawn, whichever way it ends, even by an exception no handler here
 // expected, so that the next one can be drawn.
@@ -177,22 +46,37 @@ class DrawingFlag {
 
 }  // namespace
 
-void Frames::draw(const std::vector<std::unique_ptr<PluginSlot>>& plugins, int count,
-                  HostDrawing* host) {
+DrawReport Frames::draw(const std::vector<std::unique_ptr<PluginSlot>>& plugins, int count,
+                        HostDrawing* host) {
   if (drawing_) throw PlainError("a frame cannot be drawn inside another");
   const auto context = reinterpret_cast<std::uintptr_t>(driver().context());
-  FrameCalls calls(plugins, context, *driver_, host);
+  std::vector<FramePlugin> drawn;
+  drawn.reserve(plugins.size());
+  for (const auto& slot : plugins) {
+    const LoadedPlugin& library = *slot->library;
+    drawn.push_back({slot->name, slot->owner, library.settings(), library.window()});
+  }
+  FrameCalls calls(
+      std::move(drawn), context, *driver_,
+      [this](const PluginWindow& window) { return windowOpen(window); }, host);
+  DrawReport report;
   for (int i = 0; i < count; ++i) {
     if (const int signal = i > 0 ? lineStopSignal() : 0; signal != 0) {
       throw Error(fmt::format("stopped by {} after {} of {} frames", signalName(signal), i, count));
     }
     const DrawingFlag drawing(drawing_);
-    restoreBetweenFrames();
-    UiFrameResult result = driver_->frame([&] { blocksGameInput_ = calls.drawFrame(*this); });
+    if (std::string changed = restoreBetweenFrames(); !changed.empty()) {
+      report.betweenFrames.push_back(std::move(changed));
+    }
+    UiFrameResult result = driver_->frame([&] { blocksGameInput_ = calls.drawFrame(); });
     keepSettings();
     for (const std::string& error : result.errors) console_.error(error);
-    if (calls.reportFailures(console_)) return;
+    report.missed.insert(report.missed.end(), result.errors.begin(), result.errors.end());
+    report.failures = calls.failures();
+    for (const std::string& failure : report.failures) console_.error(failure);
+    if (!report.failures.empty()) break;
   }
+  return report;
 }
 
 ImGuiContext* Frames::context() { return driver().context(); }
@@ -202,12 +86,15 @@ void Frames::setLivePointer(bool live) {
   driver().setLivePointer(live);
 }
 
-void Frames::restoreBetweenFrames() {
-  if (!settled_) return;
+std::string Frames::restoreBetweenFrames() {
+  if (!settled_) return {};
   ImGui::SetCurrentContext(driver_->context());
   settled_->takePlatformFields(live_);
   const std::string changed = settled_->restore();
-  if (!changed.empty()) console_.error("between frames, a plug-in " + changed);
+  if (changed.empty()) return {};
+  const std::string message = "between frames, a plug-in " + changed;
+  console_.error(message);
+  return message;
 }
 
 void Frames::keepSettings() {

@@ -233,9 +233,10 @@ void Simulator::reportLeftovers(PluginSlot& slot, bool failed) {
   slot.backend.setOwner(kHostOwner, nullptr);
 }
 
-void Simulator::drawFrames(int count, HostDrawing* host) {
-  frames_.draw(slots_, count, host);
+DrawReport Simulator::drawFrames(int count, HostDrawing* host) {
+  DrawReport report = frames_.draw(slots_, count, host);
   reportForeignCalls();
+  return report;
 }
 
 std::vector<std::string> Simulator::firstPluginCommands() const {

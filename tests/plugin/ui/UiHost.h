@@ -1,14 +1,16 @@
 #pragma once
 
 // The host of the plug-in's UI tests: the plug-in loaded from its library into a recording
-// host, its panel and window drawn into the test program's own Dear ImGui context and worked
-// with the mouse through sim::UiDriver. Shared by the panel's and the window's tests.
+// host, its panel and window drawn into the test program's own Dear ImGui context by the
+// simulated host's frame protocol (sim::FrameCalls) and worked with the mouse through
+// sim::UiDriver. Shared by the panel's and the window's tests.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -19,7 +21,7 @@
 #include "Assertions.h"
 #include "FakeHost.h"
 #include "PluginLibrary.h"
-#include "core/Frames.h"
+#include "core/FrameCalls.h"
 #include "uidriving/UiDriver.h"
 
 namespace uitest {
@@ -100,19 +102,42 @@ class Ui : public ::testing::Test {
     host.take();
   }
 
-  // The host's drawing in one frame; `panelText` receives the text the panel rendered.
-  void drawHost() {
-    settings->setUiContext(reinterpret_cast<std::uintptr_t>(ui.context()));
-    ImGui::SetNextWindowPos(ImVec2(20, 20), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(600, 300), ImGuiCond_FirstUseEver);
-    // The panel is drawn in the host's settings window, under the title the host gives it.
-    ImGui::Begin(sim::Frames::kSettingsTitle);
-    panelText = ui.renderedText([&] { settings->drawSettings(); });
-    ImGui::End();
-    if (showWindow) {
-      window->setUiContext(reinterpret_cast<std::uintptr_t>(ui.context()));
-      window->drawWindow();
+  // The host's part of a frame around the plug-in's: it places the settings window and keeps
+  // the text the panel rendered in `panelText`.
+  class Placing : public sim::HostDrawing {
+   public:
+    explicit Placing(Ui& ui) : ui_(ui) {}
+    bool beforeSettings() override {
+      ImGui::SetNextWindowPos(ImVec2(20, 20), ImGuiCond_FirstUseEver);
+      ImGui::SetNextWindowSize(ImVec2(600, 300), ImGuiCond_FirstUseEver);
+      return true;
     }
+    void settingsHeader(const std::string&) override {}
+    void beforeWindow() override {}
+    // A frame the driver logs to list the widgets drawn (for what a UI action that found
+    // nothing names) already has a log running: the panel text stays the last frame's.
+    void drawPanel(const std::function<void()>& panel) override {
+      if (ImGui::GetCurrentContext()->LogEnabled) {
+        panel();
+      } else {
+        ui_.panelText = ui_.ui.renderedText(panel);
+      }
+    }
+
+   private:
+    Ui& ui_;
+  };
+
+  // The host's drawing in one frame, by the simulated host's own frame protocol: the panel in
+  // the host's settings window, under the title the host gives it, and the window when
+  // `showWindow` is set. A call that fails is the test's failure.
+  void drawHost() {
+    Placing placing(*this);
+    sim::FrameCalls calls(
+        {{"", 0, settings, window}}, reinterpret_cast<std::uintptr_t>(ui.context()), ui,
+        [this](const PluginWindow&) { return showWindow; }, &placing);
+    calls.drawFrame();
+    for (const std::string& failure : calls.failures()) ADD_FAILURE() << failure;
   }
 
   // Runs ui.frame with the host's drawing; returns the recorded calls of each frame it ran.

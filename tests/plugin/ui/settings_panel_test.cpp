@@ -156,7 +156,7 @@ TEST_F(Ui, MissingEnableVariableDrawsNothingAndCallsNothingElse) {
   host.fake.variables.erase("plugin_enabled");
   ui.click("Enable plugin");
   std::vector<Calls> frames = run();
-  EXPECT_EQ(result.errors, Calls{R"(no widget labelled "Enable plugin")"});
+  EXPECT_EQ(result.errors, Calls{R"(no widget labelled "Enable plugin" (no widgets drawn))"});
   for (const Calls& frame : frames) {
     EXPECT_EQ(frame,
               (Calls{R"(CVarManagerWrapper::getCvar("plugin_enabled") -> CVarWrapper(empty))"}));
@@ -231,9 +231,11 @@ TEST_F(Ui, DriverReportsWhatItCannotFind) {
   std::vector<Calls> frames = runEffects();
   EXPECT_EQ(result.errors,
             (Calls{
-                R"(no widget labelled "Enable")",
+                R"(no widget labelled "Enable" (widgets drawn: "Enable plugin", )"
+                R"("Select key binding for Scorewarp", "Select key binding for Camera Toggle"))",
                 R"(the selector "Select key binding for Scorewarp" has no row "F10")",
-                R"(no selector labelled "Plugin settings")",
+                R"(no selector labelled "Plugin settings" (selectors drawn: )"
+                R"("Select key binding for Scorewarp", "Select key binding for Camera Toggle"))",
                 R"(the window "BakkesMod Settings" has no close button)",
                 R"(no window titled "Scorewarp Plugin" (windows drawn: "BakkesMod Settings"))",
             }));

@@ -103,8 +103,9 @@ TEST(Check, FailsTheCheckThatMeetsAFaultNamingItAndStillRunsTheOthers) {
   const Fault faults[] = {
       {CHECK_THROW42, "commands", "42|std::exception|threw|fault"},
       {CHECK_THROWING_CALLBACK, "variables", "setting fault_level to .*fault_level refused"},
-      {CHECK_UNBALANCED_UI, "ui-stacks",
-       "drawSettings left 1 style variable pushed; drawWindow left 1 window open"},
+      // The host calls a plug-in no more in a frame after a failure: the window's fault is
+      // not reached behind the panel's.
+      {CHECK_UNBALANCED_UI, "ui-stacks", "plug-in drawSettings left 1 style variable pushed\n"},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.plugin);
@@ -117,6 +118,33 @@ TEST(Check, FailsTheCheckThatMeetsAFaultNamingItAndStillRunsTheOthers) {
     EXPECT_NE(out.find("check cycles: ok"), std::string::npos) << out;
     EXPECT_TRUE(std::regex_search(out, std::regex("\n[0-9]+ passed, [1-9][0-9]* failed \\(")))
         << out;
+  }
+}
+
+// ui-stacks judges the frame the host draws: a fault in a draw call, the window's among them,
+// fails it with the words the host's own frame prints for that fault.
+TEST(Check, UiStacksNamesADrawFaultAsTheHostsFramePrintsIt) {
+  for (const char* fault : {"group@drawSettings", "throwpush@drawWindow", "tabbar@drawWindow",
+                            "stylealpha@drawWindow"}) {
+    SCOPED_TRACE(fault);
+    const Hostile hostile(fault);
+    std::ostringstream out;
+    std::ostringstream err;
+    {
+      sim::Simulator simulator(out, err, {});
+      simulator.load(HOSTILE_PLUGIN);
+      simulator.frames().toggleWindow(*simulator.firstLibrary()->window());
+      simulator.drawFrames(1);
+    }
+    const std::string printed = err.str().substr(0, err.str().find('\n'));
+    ASSERT_TRUE(printed.starts_with("scorewarp-sim: plug-in ")) << err.str();
+    sim::CheckOptions options = withEffort(1);
+    options.only = {"ui-stacks"};
+    bool passed = true;
+    const std::string report = checked(HOSTILE_PLUGIN, options, passed);
+    EXPECT_FALSE(passed);
+    EXPECT_EQ(report.substr(0, report.find('\n')),
+              "check ui-stacks: FAILED: " + printed.substr(std::string("scorewarp-sim: ").size()));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "core/FrameCalls.h"
 #include "pluginsdk/plugin.h"
 
 struct ImGuiContext;
@@ -16,25 +17,19 @@ class DrawingSettings;
 class UiDriver;
 struct PluginSlot;
 
-// The host's own drawing around the plug-in's in a frame (its view: arena, console, layout).
-// Frames::draw calls it from inside the frame, with the host's context current.
-class HostDrawing {
- public:
-  virtual ~HostDrawing() = default;
-  // Draws the host's windows and places the settings window; false hides the settings window
-  // (and so the plug-in's panel) in this frame.
-  virtual bool beforeSettings() = 0;
-  // Inside the settings window, before each plug-in's panel: the header of the panel drawn
-  // under that plug-in's `settingsName`.
-  virtual void settingsHeader(const std::string& settingsName) = 0;
-  // Right before a plug-in draws its open window: places that window.
-  virtual void beforeWindow() = 0;
+// What one Frames::draw printed on the console, for a caller that judges the frames (the checks).
+struct DrawReport {
+  // The driver's lines: each UI action that found nothing, each repair of the drawing it made.
+  std::vector<std::string> missed;
+  // The plug-ins' failures in the last frame drawn, as printed ("plug-in drawSettings failed:
+  // ..."); a frame with one is the last.
+  std::vector<std::string> failures;
+  // What the plug-ins changed in Dear ImGui's settings between frames, as printed.
+  std::vector<std::string> betweenFrames;
 };
 
-// The host's drawn frames. Each frame makes the host's Dear ImGui context each plug-in's current
-// one (setUiContext), draws the plug-ins' settings panels inside the host's settings window, in
-// the order they were loaded, draws each plug-in's window while it is open, and asks whether
-// the UI wants the game's input (it does when any window says so).
+// The host's drawn frames. Each frame is drawn by the one frame protocol (FrameCalls) with the
+// loaded plug-ins in the order they were loaded and the windows opened here.
 // Frames are headless: nothing is shown, but widgets can be clicked and selected by label.
 class Frames {
  public:
@@ -55,9 +50,9 @@ class Frames {
   // that frame, and no frame follows it. A signal that stops the line (lineStopSignal() of
   // Platform.h) stops it between two frames with an Error saying how many were drawn.
   // `host`, when given, draws the host's view around the plug-in's drawing in each frame.
-  // `plugins` is the simulator's own list, in load order.
-  void draw(const std::vector<std::unique_ptr<PluginSlot>>& plugins, int count,
-            HostDrawing* host = nullptr);
+  // `plugins` is the simulator's own list, in load order. Returns what it printed.
+  DrawReport draw(const std::vector<std::unique_ptr<PluginSlot>>& plugins, int count,
+                  HostDrawing* host = nullptr);
   // True while a frame is drawn: no plug-in may be unloaded from under it.
   bool drawing() const { return drawing_; }
 
@@ -104,8 +99,9 @@ class Frames {
   std::unique_ptr<UiDriver> driver_;
   // The plug-ins' open windows, in the order they were opened.
   std::vector<const PluginWindow*> open_;
-  // Puts back and reports what changed in the settings since the last frame.
-  void restoreBetweenFrames();
+  // Puts back and reports what changed in the settings since the last frame; returns the
+  // report, empty when nothing changed.
+  std::string restoreBetweenFrames();
   // Keeps the settings as they are now as the host's.
   void keepSettings();
 

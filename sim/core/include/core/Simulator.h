@@ -121,8 +121,8 @@ class Simulator {
     return attached;
   }
   // Draws `count` frames with every plug-in loaded, as `frame` does; `host`, when given, draws
-  // the host's view around them.
-  void drawFrames(int count, HostDrawing* host = nullptr);
+  // the host's view around them. Returns what the frames printed.
+  DrawReport drawFrames(int count, HostDrawing* host = nullptr);
   // Draws one frame with `host` drawing the host's view around the plug-ins.
   void drawView(HostDrawing& host) { drawFrames(1, &host); }
 
