@@ -2,8 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <utility>
 #include <vector>
+
+#include "text/Escape.h"
+#include "text/FloatText.h"
 
 namespace sim {
 
@@ -30,6 +34,24 @@ bool addHostCommand(Console& console, std::string name, std::string usage, std::
 
 void requireUsage(bool fits) {
   if (!fits) throw UsageError{};
+}
+
+float numberArgument(const std::string& text) {
+  std::optional<float> value = parseNumber(text);
+  if (!value) throw Error(fmt::format("{} is not a number", text::quoted(text)));
+  return *value;
+}
+
+std::optional<int> wholeNumberArgument(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || at != end ||
+      (error != std::errc() && error != std::errc::result_out_of_range)) {
+    throw Error(fmt::format("{} is not a whole number", text::quoted(text)));
+  }
+  if (error != std::errc()) return std::nullopt;
+  return value;
 }
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "console/Console.h"
@@ -25,5 +26,14 @@ bool addHostCommand(Console& console, std::string name, std::string usage, std::
 
 // Refuses a host command's arguments unless `fits`: the line fails with the command's usage.
 void requireUsage(bool fits);
+
+// A command's argument read as the console reads a number; text that is none is refused:
+// "\"TEXT\" is not a number".
+float numberArgument(const std::string& text);
+
+// A command's argument read as a whole number, or nothing when it is one but too large either
+// way for any range a command takes (the command then names its range); text that is no whole
+// number at all is refused: "\"TEXT\" is not a whole number".
+std::optional<int> wholeNumberArgument(const std::string& text);
 
 }  // namespace sim
