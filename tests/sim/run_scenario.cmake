@@ -7,7 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 # NAME.args, where there is one, holds more options, one per line, in which `\n` stands for a line
 # break (a -c line that holds one). NAME.env, where there is one, holds VARIABLE=value lines set
 # in scorewarp-sim's environment (the hostile plug-in reads its faults from HOSTILE). @VERSION@
-# in NAME.out stands for the project's version.
+# in NAME.out stands for the project's version, @PLUGIN@ for the plug-in path.
 # Windows programs end lines with "\r\n"; the texts compared are the same on every platform.
 #
 #   cmake -DSIM=... [-DEMULATOR=a|b] -DSCENARIO=dir/NAME -DEXIT=N [-DPLUGIN=path[,path]...]
@@ -49,6 +49,7 @@ get_filename_component(name ${SCENARIO} NAME)
 set(failures "")
 file(READ ${SCENARIO}.out expected)
 string(REPLACE "@VERSION@" "${VERSION}" expected "${expected}")
+string(REPLACE "@PLUGIN@" "${PLUGIN}" expected "${expected}")
 if(NOT out STREQUAL expected)
   file(WRITE ${WORK}/${name}.actual "${out}")
   execute_process(COMMAND diff -u ${SCENARIO}.out ${WORK}/${name}.actual OUTPUT_VARIABLE diff)

@@ -16,8 +16,9 @@ struct Check {
   const char* name;   // lower-case letters, digits and hyphens, as --only and the report use it
   const char* needs;  // the check that must have passed first; null for none
   const char* description;  // one line, for --list
-  // Its work grows with the strictness: its time limit is --timeout-ms for each 5 levels begun.
-  bool grows;
+  // What grows with the strictness N, for --list ("30N random steps"); null when its work is the
+  // same at every strictness. A check whose work grows gets --timeout-ms for each 5 levels begun.
+  const char* grows;
   std::string (*run)(Subject&);
 };
 

@@ -64,18 +64,23 @@ std::string xmlText(std::string_view text) {
 
 std::string seconds(long long ms) { return fmt::format("{}.{:03}", ms / 1000, ms % 1000); }
 
-std::string testCase(const Result& r) {
+std::string testCase(const Report::Header& header, const Result& r) {
   std::string xml =
       fmt::format(R"(    <testcase name="{}" classname="scorewarp-sim.check" time="{}")",
-                  xmlText(r.name), seconds(r.ms));
+                  xmlText(shownName(header, r)), seconds(r.ms));
   const std::string text = xmlText(r.reason);
   switch (r.status) {
     case Status::Ok:
       if (text.empty()) return xml + "/>\n";
       return xml + fmt::format(">\n      <system-out>{}</system-out>\n    </testcase>\n", text);
     case Status::Failed:
-      return xml + fmt::format(">\n      <failure message=\"{}\">{}</failure>\n    </testcase>\n",
-                               text, text);
+      // The line that repeats the check goes beside the failure, for whoever reads the CI's log.
+      return xml + fmt::format(">\n      <failure message=\"{}\">{}</failure>\n{}    </testcase>\n",
+                               text, text,
+                               r.repeat.empty() ? std::string()
+                                                : fmt::format("      <system-out>repeat: "
+                                                              "{}</system-out>\n",
+                                                              xmlText(r.repeat)));
     case Status::Skipped:
       return xml + fmt::format(">\n      <skipped message=\"{}\"/>\n    </testcase>\n", text);
   }
@@ -93,7 +98,7 @@ std::string junitXml(const Report::Header& header, const std::vector<Result>& re
     failures += r.status == Status::Failed ? 1 : 0;
     skipped += r.status == Status::Skipped ? 1 : 0;
     ms += r.ms;
-    cases += testCase(r);
+    cases += testCase(header, r);
   }
   const std::string suite = fmt::format(
       R"(name="scorewarp-sim --check" tests="{}" failures="{}" errors="0" skipped="{}" time="{}")",

@@ -25,7 +25,19 @@ const char* statusName(Status status) {
   return "?";
 }
 
+// The seeds of the run's passes, for its summary.
+std::string seeds(const Report::Header& header) {
+  if (header.repeat <= 1) return fmt::format("seed {}", header.seed);
+  return fmt::format("seeds {} to {}", header.seed,
+                     header.seed + static_cast<std::uint64_t>(header.repeat - 1));
+}
+
 }  // namespace
+
+std::string shownName(const Report::Header& header, const Result& result) {
+  if (header.repeat <= 1) return result.name;
+  return fmt::format("{} [seed {}]", result.name, result.seed);
+}
 
 std::size_t utf8Length(std::string_view text, std::size_t at) {
   const auto byteAt = [&](std::size_t i) {
@@ -90,13 +102,15 @@ void Report::add(Result result) {
   result.reason = text::escaped(result.reason);
   if (!header_.json) {
     // Each line is written whole once its check is over, after anything the plug-in printed.
-    std::string line = fmt::format("check {}: ", result.name);
+    std::string line = fmt::format("check {}: ", shownName(header_, result));
     if (result.status == Status::Ok) {
       line += result.reason.empty() ? "ok" : fmt::format("ok ({})", result.reason);
     } else {
       line += fmt::format("{}: {}", result.status == Status::Failed ? "FAILED" : "skipped",
                           result.reason);
     }
+    // The command is a shell's line as it is: the path in it is quoted for a shell instead.
+    if (!result.repeat.empty()) line += fmt::format("\n  repeat: {}", result.repeat);
     out_ << line << '\n' << std::flush;
   }
   results_.push_back(std::move(result));
@@ -112,7 +126,8 @@ bool Report::finish() {
     // Counted by fmt, not the stream, whose locale a plug-in may have changed.
     out_ << fmt::format("{} passed, {} failed", passed, failed)
          << (skipped > 0 ? fmt::format(", {} skipped", skipped) : std::string())
-         << fmt::format(" (strictness {}, seed {})\n", header_.strictness, header_.seed)
+         << fmt::format(" (strictness {}, {}{})\n", header_.strictness, seeds(header_),
+                        header_.randomise ? ", in random order" : "")
          << std::flush;
   }
   if (!header_.junit.empty()) writeWhole(header_.junit, junitXml(header_, results_));
@@ -127,9 +142,11 @@ std::string Report::json(int passed, int failed, int skipped) const {
   for (std::size_t i = 0; i < results_.size(); ++i) {
     const Result& r = results_[i];
     // A passed check's text is a note about what it did, the others' the reason they did not.
-    json += fmt::format("{}\n  {{\"name\": {}, \"status\": \"{}\", \"{}\": {}, \"ms\": {}}}",
+    json += fmt::format("{}\n  {{\"name\": {}, \"status\": \"{}\", \"{}\": {}, \"ms\": {}{}{}}}",
                         i == 0 ? "" : ",", jsonString(r.name), statusName(r.status),
-                        r.status == Status::Ok ? "note" : "reason", jsonString(r.reason), r.ms);
+                        r.status == Status::Ok ? "note" : "reason", jsonString(r.reason), r.ms,
+                        header_.repeat > 1 ? fmt::format(", \"seed\": {}", r.seed) : std::string(),
+                        r.repeat.empty() ? std::string() : ", \"repeat\": " + jsonString(r.repeat));
   }
   return json + fmt::format(
                     "],\n \"summary\": {{\"passed\": {}, \"failed\": {}, \"skipped\": {}, "

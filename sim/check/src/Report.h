@@ -18,6 +18,9 @@ struct Result {
   Status status;
   std::string reason;
   long long ms;
+  std::uint64_t seed = 0;  // the seed of the pass it ran in
+  // For a failed check, the command line that repeats it alone; written as it is.
+  std::string repeat;
 };
 
 // The report of one --check run, as lines written while the checks run, or as one JSON object
@@ -31,6 +34,8 @@ class Report {
     int strictness;
     bool json;
     std::string junit;  // the JUnit file's path; empty for none
+    int repeat = 1;     // how many passes the run makes, the seed counting up from `seed`
+    bool randomise = false;
   };
   // `out` must outlive the report.
   Report(std::ostream& out, Header header) : out_(out), header_(std::move(header)) {}
@@ -47,6 +52,10 @@ class Report {
   Header header_;
   std::vector<Result> results_;
 };
+
+// The check's name as the report shows it: with ` [seed S]` after it when the run repeats, so
+// that the passes' lines tell apart.
+std::string shownName(const Report::Header& header, const Result& result);
 
 // `text` as a JSON string, quotes included, always valid UTF-8: well-formed UTF-8 characters as
 // they are, control characters escaped, and each byte that is no part of a UTF-8 character as

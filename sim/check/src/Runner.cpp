@@ -14,6 +14,7 @@
 #include "Isolation.h"
 #include "JUnit.h"
 #include "Report.h"
+#include "RunPlan.h"
 #include "base/ExitStatus.h"
 #include "base/MessagePrefix.h"
 #include "check/Checks.h"
@@ -66,10 +67,11 @@ Outcome runOne(const Check& check, check::Subject& subject) {
   }
 }
 
-// Runs `check` on a fresh subject after what it needs; a need that fails there fails it.
-Outcome runChain(const std::string& path, const CheckOptions& options, const Check& check) {
-  check::Subject subject(path, {options.strictness, options.seed},
-                         seedOf(options.seed, check.name));
+// Runs `check` on a fresh subject after what it needs, its choices drawn from `seed`; a need that
+// fails there fails it.
+Outcome runChain(const std::string& path, const CheckOptions& options, std::uint64_t seed,
+                 const Check& check) {
+  check::Subject subject(path, {options.strictness, seed}, seedOf(seed, check.name));
   subject.attach = options.attach;
   for (const Check* step : chainOf(check)) {
     Outcome outcome = runOne(*step, subject);
@@ -119,9 +121,11 @@ void requireOpenable(const std::string& path) {
 // during a check, the exit report finishes the run's report before the process ends.
 struct InProcessRun {
   check::Report& report;
-  const std::vector<bool>& chosen;
+  const std::vector<check::PlannedCheck>& plan;
+  const std::string& path;
+  const CheckOptions& options;
   check::StandardOutputAside* aside = nullptr;
-  std::size_t current = 0;  // the index of the running check
+  std::size_t current = 0;  // the place in `plan` of the running check
   std::chrono::steady_clock::time_point started{};
 };
 InProcessRun* inProcessRun = nullptr;
@@ -139,13 +143,13 @@ void reportInProcessExit(const char* message) {
   InProcessRun& run = *inProcessRun;
   if (run.aside != nullptr) run.aside->restore();
   const auto checks = check::allChecks();
-  const char* ending = checks[run.current].name;
-  run.report.add({ending, check::Status::Failed, message, msSince(run.started)});
-  for (std::size_t i = run.current + 1; i < checks.size(); ++i) {
-    if (run.chosen[i]) {
-      run.report.add(
-          {checks[i].name, check::Status::Skipped, fmt::format("the run ended in {}", ending), 0});
-    }
+  const check::PlannedCheck& planned = run.plan[run.current];
+  const char* ending = checks[planned.index].name;
+  run.report.add({ending, check::Status::Failed, message, msSince(run.started), planned.seed,
+                  check::repeatCommand(run.path, ending, planned.seed, run.options)});
+  for (std::size_t i = run.current + 1; i < run.plan.size(); ++i) {
+    run.report.add({checks[run.plan[i].index].name, check::Status::Skipped,
+                    fmt::format("the run ended in {}", ending), 0, run.plan[i].seed, ""});
   }
   try {
     run.report.finish();
@@ -171,7 +175,8 @@ class ExitEndsRun {
   ExitEndsRun& operator=(const ExitEndsRun&) = delete;
 };
 
-// Runs `body` in this process for the check at `index` of `run`, with standard output set aside.
+// Runs `body` in this process for the check at place `index` of the plan of `run`, with standard
+// output set aside.
 Outcome runHere(InProcessRun& run, std::size_t index, const std::function<Outcome()>& body) {
   check::StandardOutputAside aside;
   run.aside = &aside;
@@ -189,32 +194,39 @@ bool runChecks(const std::string& path, const CheckOptions& options, std::ostrea
   requireOpenable(path);
   if (!options.junit.empty()) check::requireWritable(options.junit);
   const bool isolated = !options.inProcess && check::canIsolate();
-  check::Report report(out, {path, options.seed, options.strictness, options.json, options.junit});
-  InProcessRun run{report, chosen, nullptr, 0, {}};
+  const auto checks = check::allChecks();
+  const std::vector<check::PlannedCheck> plan =
+      check::planRun(checks, chosen, options.seed, options.repeat, options.randomise);
+  check::Report report(out, {path, options.seed, options.strictness, options.json, options.junit,
+                             options.repeat, options.randomise});
+  InProcessRun run{report, plan, path, options, nullptr, 0, {}};
   std::optional<ExitEndsRun> exitEndsRun;
   if (!isolated) exitEndsRun.emplace(run);
-  // For each check that ran and did not pass, the check whose failure is the cause.
+  // For each check of the pass that ran and did not pass, the check whose failure is the cause.
   std::map<std::string, std::string> notPassed;
-  const auto checks = check::allChecks();
-  for (std::size_t i = 0; i < checks.size(); ++i) {
-    if (!chosen[i]) continue;
-    const Check& check = checks[i];
+  for (std::size_t at = 0; at < plan.size(); ++at) {
+    const check::PlannedCheck& planned = plan[at];
+    if (at > 0 && plan[at - 1].pass != planned.pass) notPassed.clear();
+    const Check& check = checks[planned.index];
     std::string cause;
     for (const Check* need : chainOf(check)) {
       if (auto found = notPassed.find(need->name); found != notPassed.end()) cause = found->second;
     }
     if (!cause.empty()) {
       notPassed[check.name] = cause;
-      report.add({check.name, check::Status::Skipped, cause + " failed", 0});
+      report.add({check.name, check::Status::Skipped, cause + " failed", 0, planned.seed, ""});
       continue;
     }
     const auto started = std::chrono::steady_clock::now();
-    const auto body = [&] { return runChain(path, options, check); };
-    const int limit = options.timeoutMs * (check.grows ? (options.strictness + 4) / 5 : 1);
-    const Outcome outcome = isolated ? check::runIsolated(body, limit) : runHere(run, i, body);
+    const auto body = [&] { return runChain(path, options, planned.seed, check); };
+    const int limit =
+        options.timeoutMs * (check.grows != nullptr ? (options.strictness + 4) / 5 : 1);
+    const Outcome outcome = isolated ? check::runIsolated(body, limit) : runHere(run, at, body);
     if (!outcome.passed) notPassed[check.name] = check.name;
-    report.add({check.name, outcome.passed ? check::Status::Ok : check::Status::Failed,
-                outcome.text, msSince(started)});
+    report.add(
+        {check.name, outcome.passed ? check::Status::Ok : check::Status::Failed, outcome.text,
+         msSince(started), planned.seed,
+         outcome.passed ? "" : check::repeatCommand(path, check.name, planned.seed, options)});
   }
   exitEndsRun.reset();
   return report.finish();
@@ -224,7 +236,16 @@ void listChecks(std::ostream& out, const std::vector<std::string>& only) {
   const std::vector<bool> chosen = chosenChecks(only);
   const auto checks = check::allChecks();
   for (std::size_t i = 0; i < checks.size(); ++i) {
-    if (chosen[i]) out << fmt::format("{:<16} {}\n", checks[i].name, checks[i].description);
+    if (!chosen[i]) continue;
+    out << fmt::format("{:<16} {}\n", checks[i].name, checks[i].description);
+    // Every check runs at every strictness; what the strictness changes is how much some do.
+    if (checks[i].grows == nullptr) {
+      out << fmt::format("{:<16} runs at strictness 1-10, the same work at each\n", "");
+    } else {
+      out << fmt::format(
+          "{:<16} runs at strictness 1-10; at N, {} (its time limit doubled at 6-10)\n", "",
+          checks[i].grows);
+    }
   }
 }
 

@@ -32,7 +32,9 @@ enum LongOnly : int {
   kJson,
   kJunit,
   kScreenshot,
-  kWindow
+  kWindow,
+  kRepeat,
+  kRandomise
 };
 
 const option kLongOptions[] = {{"command", required_argument, nullptr, 'c'},
@@ -51,6 +53,8 @@ const option kLongOptions[] = {{"command", required_argument, nullptr, 'c'},
                                {"only", required_argument, nullptr, kOnly},
                                {"json", no_argument, nullptr, kJson},
                                {"junit", required_argument, nullptr, kJunit},
+                               {"repeat", required_argument, nullptr, kRepeat},
+                               {"randomise", no_argument, nullptr, kRandomise},
                                {nullptr, 0, nullptr, 0}};
 
 // The leading ':' makes a missing argument answer ':' rather than '?'.
@@ -207,6 +211,12 @@ bool takeCheckOption(CheckOptions& options, int code, const char* arg) {
     case kJson:
       options.json = true;
       return true;
+    case kRepeat:
+      options.repeat = static_cast<int>(number("repeat", arg, 1, 10000));
+      return true;
+    case kRandomise:
+      options.randomise = true;
+      return true;
     case kJunit:
       if (*arg == '\0') throw OptionError("invalid argument '' for '--junit': a file is expected");
       options.junit = arg;
@@ -261,8 +271,8 @@ void refuseMismatches(const CommandLineOptions& options, bool checkOption) {
   const bool chooses = !options.checkOptions.only.empty();
   if (!options.check && (checkOption || (chooses && !options.listChecks))) {
     throw OptionError(
-        "--in-process, --strictness, --seed, --timeout-ms, --only, --json and --junit go with "
-        "--check");
+        "--in-process, --strictness, --seed, --timeout-ms, --only, --json, --junit, --repeat and "
+        "--randomise go with --check");
   }
 }
 
@@ -294,7 +304,8 @@ Options:
                       ("trace[NAME]: ..." with several plug-ins loaded)
       --check         validate PLUGIN instead: run a fixed list of named checks, from opening
                       the library to unloading and reloading it, one line each ("check NAME:
-                      ok" or "check NAME: FAILED: reason"); one PLUGIN alone, not with -c,
+                      ok" or "check NAME: FAILED: reason", then the command line that
+                      repeats a failed one alone); one PLUGIN alone, not with -c,
                       -f, --trace, --window or --screenshot.
                       Each check runs in a process of its own (on Windows in this one)
       --in-process    with --check: run the checks in this process, with no time limit
@@ -304,6 +315,10 @@ Options:
                       summary so that a run can be repeated
       --timeout-ms=N  with --check: fail a check still running after N ms (default 5000;
                       twice that for the checks that grow at strictness 6 to 10)
+      --repeat=N      with --check: run the checks N times (1 to 10000), the seed counting
+                      up from --seed with each pass
+      --randomise     with --check: run each pass's checks in an order drawn from its seed
+                      (a check's needs still before it)
       --only=NAME,... with --check: run only these checks (globs like 'ui-*' too; the checks
                       they need run first, unreported)
       --json          with --check: one JSON object instead of the lines

@@ -173,6 +173,9 @@ TEST(CheckProcess, AChildThatClosesItsPipeAndHangsFailsAtItsDeadlineAndLeavesNot
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             "check commands: FAILED: timed out after 300 ms in command hostile\n"
+            "  repeat: scorewarp-sim --check --only=commands --seed=1 --strictness=5 "
+            "--timeout-ms=300 " HOSTILE_PLUGIN
+            "\n"
             "0 passed, 1 failed (strictness 5, seed 1)\n");
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }

@@ -316,7 +316,9 @@ TEST(Check, NoTextOfThePluginsCanPrintALineOfTheReport) {
     EXPECT_NE(out.find("fault\\nPASS forged"), std::string::npos) << out;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
-      EXPECT_TRUE(std::regex_match(line, std::regex("check [a-z-]+: .*|[0-9]+ passed, .*")))
+      EXPECT_TRUE(std::regex_match(
+          line,
+          std::regex("check [a-z-]+: .*|  repeat: scorewarp-sim --check .*|[0-9]+ passed, .*")))
           << line;
     }
   }
@@ -377,6 +379,45 @@ TEST(Check, InProcessRunGivesTheSameReportAsIsolatedOnes) {
   EXPECT_TRUE(isolatedPassed) << isolated;
   EXPECT_TRUE(inProcessPassed) << inProcess;
   EXPECT_EQ(inProcess, isolated);
+}
+
+// Each pass of a repeated run names its seed, a failed check the line that runs it alone with
+// that seed, and the summary every seed.
+TEST(Check, RepeatedRunsCountTheSeedUpAndEachFailureSaysHowToRepeatIt) {
+  for (const bool randomise : {false, true}) {
+    SCOPED_TRACE(randomise ? "randomised" : "in order");
+    sim::CheckOptions options = withEffort(1, 4);
+    options.only = {"commands"};
+    options.repeat = 2;
+    options.randomise = randomise;
+    bool passed = true;
+    const std::string out = checked(CHECK_THROW42, options, passed);
+    EXPECT_FALSE(passed);
+    for (const char* seed : {"4", "5"}) {
+      EXPECT_TRUE(std::regex_search(
+          out,
+          std::regex(std::string("check commands \\[seed ") + seed +
+                     "\\]: FAILED: .*\n  repeat: scorewarp-sim --check --only=commands --seed=" +
+                     seed + " --strictness=1 " CHECK_THROW42 "\n")))
+          << out;
+    }
+    EXPECT_TRUE(out.ends_with(std::string("0 passed, 2 failed (strictness 1, seeds 4 to 5") +
+                              (randomise ? ", in random order)\n" : ")\n")))
+        << out;
+  }
+}
+
+// --list says of each check at which strictness it runs, and what grows with it there.
+TEST(Check, ListSaysWhatGrowsWithTheStrictness) {
+  std::ostringstream out;
+  sim::listChecks(out, {"opens", "ui-input"});
+  EXPECT_EQ(out.str(),
+            "opens            the file opens as a library, its dependencies found\n"
+            "                 runs at strictness 1-10, the same work at each\n"
+            "ui-input         random clicks, selector picks and frames; the keys the variables "
+            "name stay bound\n"
+            "                 runs at strictness 1-10; at N, 30N random steps (its time limit "
+            "doubled at 6-10)\n");
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ TEST(CheckVerdict, BytesThePluginWritesToTheChecksChannelFailTheCheckWhateverEls
         runSim({"--check", "--only=load", "--strictness=1", HOSTILE_PLUGIN}, c.hostile);
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     // Nothing the plug-in wrote reaches the report.
-    EXPECT_EQ(run.out, std::string(c.out) + "0 passed, 1 failed (strictness 1, seed 1)\n");
+    EXPECT_EQ(run.out, std::string(c.out) +
+                           "  repeat: scorewarp-sim --check --only=load --seed=1 --strictness=1 "
+                           "" HOSTILE_PLUGIN "\n0 passed, 1 failed (strictness 1, seed 1)\n");
   }
 }
 

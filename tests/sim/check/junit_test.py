@@ -92,6 +92,9 @@ def check_report():
     expect(failure is not None and "onLoad failed: bytes \xff\xfe\xc3( not UTF-8"
            in failure.get("message"), f"failure: {failure is not None and failure.attrib}")
     expect(failure is not None and failure.text == failure.get("message"), "failure text")
+    repeat = cases["load"].find("system-out")
+    expect(repeat is not None and repeat.text.startswith(
+        "repeat: scorewarp-sim --check --only=load --seed="), f"repeat: {repeat is not None and repeat.text}")
     for name in ("commands", "unload"):
         skipped = cases[name].find("skipped")
         expect(skipped is not None and skipped.get("message") == "load failed",

@@ -92,6 +92,10 @@ TEST(CommandLineOptions, SetTheFlagsTheyName) {
   }
 }
 
+constexpr const char* kGoWithCheck =
+    "--in-process, --strictness, --seed, --timeout-ms, --only, --json, --junit, --repeat and "
+    "--randomise go with --check";
+
 TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
   struct Case {
     Args args;
@@ -119,14 +123,21 @@ TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
       {{"--window", "--screenshot", ""},
        "invalid argument '' for '--screenshot': a file is expected"},
       {{"--junit=r.xml"},
-       "--in-process, --strictness, --seed, --timeout-ms, --only, --json and --junit go with "
-       "--check"},
+       "--in-process, --strictness, --seed, --timeout-ms, --only, --json, --junit, --repeat and "
+       "--randomise go with --check"},
       {{"--only=load"},
-       "--in-process, --strictness, --seed, --timeout-ms, --only, --json and --junit go with "
-       "--check"},
+       "--in-process, --strictness, --seed, --timeout-ms, --only, --json, --junit, --repeat and "
+       "--randomise go with --check"},
+      {{"--repeat=2"}, kGoWithCheck},
+      {{"--list", "--randomise"}, kGoWithCheck},
+      {{"--check", "--repeat=0"},
+       "invalid argument '0' for '--repeat': a whole number from 1 to 10000 is expected"},
+      {{"--check", "--repeat=10001"},
+       "invalid argument '10001' for '--repeat': a whole number from 1 to 10000 is expected"},
+      {{"--check", "--r"}, "option '--r' is ambiguous; possibilities: '--repeat' '--randomise'"},
       {{"--list", "--only=load", "--json"},
-       "--in-process, --strictness, --seed, --timeout-ms, --only, --json and --junit go with "
-       "--check"},
+       "--in-process, --strictness, --seed, --timeout-ms, --only, --json, --junit, --repeat and "
+       "--randomise go with --check"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -145,6 +156,25 @@ TEST(CommandLineOptions, JunitNamesTheFileTheCheckReportIsWrittenTo) {
     EXPECT_EQ(parseCommandLine(args).checkOptions.junit, "r.xml");
   }
   EXPECT_EQ(parseCommandLine({"--check"}).checkOptions.junit, "") << "a JUnit file by default";
+}
+
+TEST(CommandLineOptions, RepeatAndRandomiseSetHowTheChecksRun) {
+  const struct Case {
+    Args args;
+    int repeat;
+    bool randomise;
+  } cases[] = {
+      {{"--check"}, 1, false},
+      {{"--check", "--repeat=3"}, 3, false},
+      {{"--check", "--rep", "10000", "--randomise"}, 10000, true},
+      {{"--ra", "--check"}, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CheckOptions options = parseCommandLine(c.args).checkOptions;
+    EXPECT_EQ(options.repeat, c.repeat);
+    EXPECT_EQ(options.randomise, c.randomise);
+  }
 }
 
 TEST(CommandLineOptions, AreReadAfreshOnEachParse) {

@@ -16,6 +16,10 @@ struct CheckOptions {
   int strictness = 5;
   // Seeds every random choice, so that a run can be replayed.
   std::uint64_t seed = 1;
+  // How many times the chosen checks run, the seed counting up from `seed` with each pass.
+  int repeat = 1;
+  // Each pass runs the checks in an order drawn from its seed (a check's needs still first).
+  bool randomise = false;
   // How long one check may run in its own process before it is stopped and failed.
   int timeoutMs = 5000;
   // Run the checks in this process, one after another, with no time limit (for a debugger).
@@ -35,8 +39,10 @@ struct CheckOptions {
 // Validates the plug-in library at `path` with the named checks, from opening the file to
 // reloading it in the simulated host, each in a child process of its own (POSIX; on Windows in
 // this process). Prints one line per check on `out` as it ends, `check NAME: ok`, `check NAME:
-// FAILED: reason` or `check NAME: skipped: reason`, then `N passed, M failed[, K skipped]` with
-// the strictness and seed; or the JSON report. A reason's control characters are escaped as
+// FAILED: reason` or `check NAME: skipped: reason` (with ` [seed S]` after NAME when the run
+// repeats), a failed one followed by `  repeat: COMMAND`, the command line that runs it alone
+// with its seed, then `N passed, M failed[, K skipped]` with the strictness and seed; or the
+// JSON report. A reason's control characters are escaped as
 // the console escapes them, so that no text of the plug-in's can pass for a line. Checks run in
 // this process have standard output set aside (to standard error) while they run; if the
 // plug-in ends the process in one, that check fails, the rest are skipped, the report is
