@@ -1,8 +1,20 @@
 #include "text/Escape.h"
 
+#include <cstdio>
+
 namespace text {
 
 namespace {
+
+bool plainInShell(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("_@%+=:,./-").find(c) != std::string_view::npos;
+}
+
+bool control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
+}
 
 // Appends `c`, a control character written out when it is one.
 void appendEscaped(std::string& out, char c) {
@@ -50,6 +62,37 @@ std::string quoted(std::string_view text) {
   }
   out += '"';
   return out;
+}
+
+std::string shellWord(std::string_view text) {
+  bool plain = !text.empty();
+  bool controls = false;
+  for (const char c : text) {
+    plain = plain && plainInShell(c);
+    controls = controls || control(c);
+  }
+  if (plain) return std::string(text);
+  std::string word = controls ? "$'" : "'";
+  for (const char c : text) {
+    if (!controls) {
+      word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    } else if (c == '\n') {
+      word += "\\n";
+    } else if (c == '\t') {
+      word += "\\t";
+    } else if (control(c)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x",
+                    static_cast<unsigned>(static_cast<unsigned char>(c)));
+      word += hex;
+    } else if (c == '\'' || c == '\\') {
+      word += '\\';
+      word += c;
+    } else {
+      word += c;
+    }
+  }
+  return word + "'";
 }
 
 }  // namespace text

@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "text/Escape.h"
+
 namespace sim::check {
 
 namespace {
@@ -43,16 +45,6 @@ std::vector<std::size_t> passOrder(std::span<const Check> checks, const std::vec
   return order;
 }
 
-bool plainInShell(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         std::string_view("_@%+=:,./-").find(c) != std::string_view::npos;
-}
-
-bool control(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7f;
-}
-
 }  // namespace
 
 std::vector<PlannedCheck> planRun(std::span<const Check> checks, const std::vector<bool>& chosen,
@@ -67,34 +59,6 @@ std::vector<PlannedCheck> planRun(std::span<const Check> checks, const std::vect
   return plan;
 }
 
-std::string shellWord(std::string_view text) {
-  bool plain = !text.empty();
-  bool controls = false;
-  for (const char c : text) {
-    plain = plain && plainInShell(c);
-    controls = controls || control(c);
-  }
-  if (plain) return std::string(text);
-  std::string word = controls ? "$'" : "'";
-  for (const char c : text) {
-    if (!controls) {
-      word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    } else if (c == '\n') {
-      word += "\\n";
-    } else if (c == '\t') {
-      word += "\\t";
-    } else if (control(c)) {
-      word += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
-    } else if (c == '\'' || c == '\\') {
-      word += '\\';
-      word += c;
-    } else {
-      word += c;
-    }
-  }
-  return word + "'";
-}
-
 std::string repeatCommand(const std::string& path, std::string_view name, std::uint64_t seed,
                           const CheckOptions& options) {
   std::string command = fmt::format("scorewarp-sim --check --only={} --seed={} --strictness={}",
@@ -104,7 +68,7 @@ std::string repeatCommand(const std::string& path, std::string_view name, std::u
   }
   if (options.inProcess) command += " --in-process";
   if (path.starts_with('-')) command += " --";
-  return command + " " + shellWord(path);
+  return command + " " + text::shellWord(path);
 }
 
 }  // namespace sim::check

@@ -27,12 +27,6 @@ struct PlannedCheck {
 std::vector<PlannedCheck> planRun(std::span<const Check> checks, const std::vector<bool>& chosen,
                                   std::uint64_t seed, int repeat, bool randomise);
 
-// `text` as one word for a POSIX shell: as it is when it holds only characters no shell treats
-// specially (and is not empty), else in single quotes (a quote in it as '\''), or, when it holds
-// a control character, in $'...' with each control written \n, \t or \xNN, so that the word is
-// one line.
-std::string shellWord(std::string_view text);
-
 // The command line that repeats the check `name` alone, as it ran with `seed`: its strictness,
 // and its time limit and in-process mode where they were not the defaults, then the plug-in's
 // path as one shell word (after `--` when it starts with a hyphen).

@@ -10,6 +10,7 @@
 
 #include "CheckList.h"
 #include "RunPlan.h"
+#include "text/Escape.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST(RunPlan, TheRepeatLineIsOneShellWordPerArgument) {
       {"line\nbreak\t'\\.so", "$'line\\nbreak\\t\\'\\\\.so'"},
       {std::string("esc\x1b.so"), "$'esc\\x1b.so'"},
   };
-  for (const auto& [text, word] : words) EXPECT_EQ(sim::check::shellWord(text), word) << text;
+  for (const auto& [text, word] : words) EXPECT_EQ(text::shellWord(text), word) << text;
 
   sim::CheckOptions options;
   options.strictness = 7;

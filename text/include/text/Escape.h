@@ -18,4 +18,9 @@ std::string escaped(std::string_view text);
 // as escaped() writes them: how a trace shows a text argument.
 std::string quoted(std::string_view text);
 
+// The text as one word of a POSIX shell's command line, for a line a user copies to run again:
+// as it is when it holds only letters, digits and _@%+=:,./-, else in single quotes (a quote
+// as '\\''), or as $'...' with \n, \t and \xNN when it holds a control character.
+std::string shellWord(std::string_view text);
+
 }  // namespace text
