@@ -33,18 +33,22 @@ UiDriver& Frames::driver() {
 
 namespace {
 
-// One plug-in in a frame: its two drawing interfaces, and the first failure of its calls.
+// One plug-in in a frame: its two drawing interfaces, the first failure of its calls in the
+// Dear ImGui frame being drawn, and those of the earlier ones (each once).
 struct DrawnPlugin {
   PluginSlot* slot;
   PluginSettingsWindow* settings;
   PluginWindow* window;
   std::string failure;
+  std::vector<std::string> earlier;
 };
 
 // The calls of one frame into the plug-ins, in their order: each plug-in's context, the
 // settings panels inside the host's settings window, the open windows, and whether any window
 // blocks the game's input. A plug-in that throws while drawing must not leave the frame half
 // built: its error is kept until the frame is done, and it is called no more in that frame.
+// The next Dear ImGui frame calls it again, even inside one host frame (the frames a UI action
+// runs): a widget that ui_list finds in a faulty plug-in's window stays there to be clicked.
 class FrameCalls {
  public:
   FrameCalls(const std::vector<std::unique_ptr<PluginSlot>>& plugins, std::uintptr_t context,
@@ -53,13 +57,14 @@ class FrameCalls {
     plugins_.reserve(plugins.size());
     for (const auto& slot : plugins) {
       LoadedPlugin& library = *slot->library;
-      plugins_.push_back({slot.get(), library.settings(), library.window(), {}});
+      plugins_.push_back({slot.get(), library.settings(), library.window(), {}, {}});
     }
     several_ = plugins_.size() > 1;
   }
 
   // Draws the plug-ins' part of one frame; returns whether any window blocks the game's input.
   bool drawFrame(const Frames& frames) {
+    for (DrawnPlugin& plugin : plugins_) keepFailure(plugin);
     for (DrawnPlugin& plugin : plugins_) giveContext(plugin);
     if (host_ == nullptr || host_->beforeSettings()) drawSettings();
     for (DrawnPlugin& plugin : plugins_) {
@@ -78,17 +83,27 @@ class FrameCalls {
   }
 
   // Prints each plug-in's failure in this frame; true when there was one.
-  bool reportFailures(Console& console) const {
+  bool reportFailures(Console& console) {
     bool failed = false;
-    for (const DrawnPlugin& plugin : plugins_) {
-      if (plugin.failure.empty()) continue;
-      console.error(plugin.failure);
-      failed = true;
+    for (DrawnPlugin& plugin : plugins_) {
+      keepFailure(plugin);
+      for (const std::string& failure : plugin.earlier) console.error(failure);
+      failed = failed || !plugin.earlier.empty();
     }
     return failed;
   }
 
  private:
+  // Moves the failure of the Dear ImGui frame drawn last to the earlier ones, unless it is there.
+  static void keepFailure(DrawnPlugin& plugin) {
+    if (plugin.failure.empty()) return;
+    std::vector<std::string>& earlier = plugin.earlier;
+    if (std::find(earlier.begin(), earlier.end(), plugin.failure) == earlier.end()) {
+      earlier.push_back(plugin.failure);
+    }
+    plugin.failure.clear();
+  }
+
   void giveContext(DrawnPlugin& plugin) {
     if (plugin.settings != nullptr) {
       drawn(plugin, calls::setUiContext, [&] { plugin.settings->setUiContext(context_); });
