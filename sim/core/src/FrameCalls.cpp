@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "core/Frames.h"
@@ -18,11 +19,21 @@ FrameCalls::FrameCalls(std::vector<FramePlugin> plugins, std::uintptr_t context,
                        WindowOpen windowOpen, HostDrawing* host)
     : context_(context), driver_(driver), windowOpen_(std::move(windowOpen)), host_(host) {
   plugins_.reserve(plugins.size());
-  for (FramePlugin& plugin : plugins) plugins_.push_back({std::move(plugin), {}});
+  for (FramePlugin& plugin : plugins) plugins_.push_back({std::move(plugin), {}, {}});
   several_ = plugins_.size() > 1;
 }
 
+void FrameCalls::keepFailure(Drawn& plugin) {
+  if (plugin.failure.empty()) return;
+  std::vector<std::string>& earlier = plugin.earlier;
+  if (std::find(earlier.begin(), earlier.end(), plugin.failure) == earlier.end()) {
+    earlier.push_back(plugin.failure);
+  }
+  plugin.failure.clear();
+}
+
 bool FrameCalls::drawFrame() {
+  for (Drawn& plugin : plugins_) keepFailure(plugin);
   for (Drawn& plugin : plugins_) giveContext(plugin);
   if (host_ == nullptr || host_->beforeSettings()) drawSettings();
   for (Drawn& plugin : plugins_) {
@@ -44,7 +55,12 @@ bool FrameCalls::drawFrame() {
 std::vector<std::string> FrameCalls::failures() const {
   std::vector<std::string> out;
   for (const Drawn& plugin : plugins_) {
-    if (!plugin.failure.empty()) out.push_back(plugin.failure);
+    out.insert(out.end(), plugin.earlier.begin(), plugin.earlier.end());
+    const auto& earlier = plugin.earlier;
+    if (!plugin.failure.empty() &&
+        std::find(earlier.begin(), earlier.end(), plugin.failure) == earlier.end()) {
+      out.push_back(plugin.failure);
+    }
   }
   return out;
 }

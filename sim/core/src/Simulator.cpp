@@ -51,8 +51,9 @@ PluginSlot* Simulator::findPlugin(std::string_view name) const {
 }
 
 void Simulator::traceLine(const PluginSlot& slot, std::string_view line) {
-  // One plug-in's trace reads as it always has; with several, each line says whose it is.
-  if (slots_.size() > 1) {
+  // One plug-in's trace reads as it always has; once a second one has been loaded, each line
+  // says whose it is, for the rest of the run, so that one run names its plug-ins one way.
+  if (traceNamed_) {
     out_ << "trace[" << text::escaped(slot.name) << "]: " << line << '\n';
   } else {
     out_ << "trace: " << line << '\n';
@@ -103,6 +104,7 @@ PluginSlot& Simulator::load(const std::string& given) {
   console_.nameOwner(made->owner, made->name);
   PluginSlot& slot = *made;
   slots_.push_back(std::move(made));
+  traceNamed_ = traceNamed_ || slots_.size() > 1;
   start(slot, path);
   // What `plugin load` loads again: never a path that failed.
   lastPath_ = path;

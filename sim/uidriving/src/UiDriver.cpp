@@ -228,9 +228,11 @@ std::string UiDriver::selectRow(const std::string& label, const std::string& row
     }
     return {};
   }
+  const std::string rows =
+      openRowList(g, comboId) == list ? rowLabels(list, label, row, draw) : std::string();
   // Close the row list again, as a click next to it would.
   ImGui::FocusWindow(comboWindow);
-  return "the selector " + text::quoted(label) + " has no row " + text::quoted(row);
+  return "the selector " + text::quoted(label) + " has no row " + text::quoted(row) + rows;
 }
 
 std::string UiDriver::closeWindow(const std::string& title, const Draw& draw) {

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <utility>
 
 #include "base/Error.h"
 #include "base/Platform.h"
@@ -27,6 +29,42 @@ namespace {
 
 // Labels a message names; the rest are counted.
 constexpr std::size_t kNamedLabels = 8;
+
+// " (WHAT: "A", "B" and 3 more)": `labels` nearest to `wanted` first, equally near ones in the
+// order given.
+std::string namedLabels(const char* what, std::vector<std::string> labels,
+                        const std::string& wanted) {
+  std::stable_sort(labels.begin(), labels.end(), [&wanted](const auto& a, const auto& b) {
+    return nameDistance(a, wanted) < nameDistance(b, wanted);
+  });
+  std::vector<std::string> named;
+  for (std::size_t i = 0; i < labels.size() && i < kNamedLabels; ++i) {
+    named.push_back(text::quoted(labels[i]));
+  }
+  std::string more =
+      labels.size() > named.size() ? fmt::format(" and {} more", labels.size() - named.size()) : "";
+  return fmt::format(" ({}: {}{})", what, fmt::join(named, ", "), more);
+}
+
+// What is logged after the last place that reads as the selector `label`, a line each: its open
+// row list's rows. The first row may share the selector's line.
+std::vector<std::string> linesAfterSelector(const std::string& text, const std::string& label) {
+  std::vector<std::string> lines;
+  std::istringstream log(text);
+  for (std::string line; std::getline(log, line);) {
+    const std::vector<LogReading> readings = readLogLine(line);
+    const auto selector = std::find_if(readings.begin(), readings.end(), [&](const auto& r) {
+      return r.kind == LogReading::Kind::Selector && r.label == label;
+    });
+    if (selector != readings.end()) {
+      lines.clear();
+      line.erase(0, selector->end);
+    }
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos) lines.push_back(line.substr(start));
+  }
+  return lines;
+}
 
 // While it lives, keeps the windows' focus, order and navigation as they were when it was made,
 // and puts them back at its end.
@@ -163,17 +201,25 @@ std::string UiDriver::drawnLabels(Action::Kind kind, const std::string& wanted, 
                      : kind == Action::Kind::Select ? "selectors"
                                                     : "widgets";
   if (labels.empty()) return fmt::format(" (no {} drawn)", what);
-  // Nearest first; equally near ones in drawing order.
-  std::stable_sort(labels.begin(), labels.end(), [&wanted](const auto& a, const auto& b) {
-    return nameDistance(a, wanted) < nameDistance(b, wanted);
-  });
-  std::vector<std::string> named;
-  for (std::size_t i = 0; i < labels.size() && i < kNamedLabels; ++i) {
-    named.push_back(text::quoted(labels[i]));
+  return namedLabels(fmt::format("{} drawn", what).c_str(), std::move(labels), wanted);
+}
+
+std::string UiDriver::rowLabels(ImGuiWindow* list, const std::string& label,
+                                const std::string& wanted, const Draw& draw) {
+  const std::string text = loggedFrame([&] { runFrame(draw, kFrameTime); });
+  if (!windowsLogged_) return {};
+  const WindowsKept kept(*context_);
+  std::vector<std::string> rows;
+  // Combo submits row `index` under the index as an identifier, labelled with the row's name.
+  for (const std::string& row : linesAfterSelector(text, label)) {
+    const int index = static_cast<int>(rows.size());
+    if (index >= kHintTries || !list->Active) break;
+    const ImGuiID seed = ImHashData(&index, sizeof index, list->ID);
+    if (!locate(list, ImHashStr(row.c_str(), 0, seed), draw)) break;
+    rows.push_back(row);
   }
-  std::string more =
-      labels.size() > named.size() ? fmt::format(" and {} more", labels.size() - named.size()) : "";
-  return fmt::format(" ({} drawn: {}{})", what, fmt::join(named, ", "), more);
+  if (rows.empty()) return {};
+  return namedLabels("rows", std::move(rows), wanted);
 }
 
 }  // namespace sim

@@ -233,7 +233,8 @@ TEST_F(Ui, DriverReportsWhatItCannotFind) {
             (Calls{
                 R"(no widget labelled "Enable" (widgets drawn: "Enable plugin", )"
                 R"("Select key binding for Scorewarp", "Select key binding for Camera Toggle"))",
-                R"(the selector "Select key binding for Scorewarp" has no row "F10")",
+                R"(the selector "Select key binding for Scorewarp" has no row "F10" (rows: "F11", )"
+                R"("F12", "F7", "F8", "F9", "One", "Two", "Four" and 30 more))",
                 R"(no selector labelled "Plugin settings" (selectors drawn: )"
                 R"("Select key binding for Scorewarp", "Select key binding for Camera Toggle"))",
                 R"(the window "BakkesMod Settings" has no close button)",

@@ -48,8 +48,10 @@ struct FramePlugin {
 // the frame pays for a plug-in's imbalance. A plug-in that throws or leaves something
 // unbalanced must not leave the frame half built: its failure is kept, worded as the host
 // words it ("plug-in drawSettings failed: ...", "plug-in drawWindow left 1 window open"), and
-// it is called no more while this lives. The simulated host's frames, its checks and the
-// plug-in's UI tests all draw through it.
+// it is called no more in that Dear ImGui frame. The next frame drawn through this calls it
+// again (a UI action draws several inside one host frame: a widget ui_list finds in a faulty
+// plug-in's window stays there to be clicked), and each distinct failure is kept once. The
+// simulated host's frames, its checks and the plug-in's UI tests all draw through it.
 class FrameCalls {
  public:
   using WindowOpen = std::function<bool(const PluginWindow&)>;
@@ -62,14 +64,18 @@ class FrameCalls {
   // Draws the plug-ins' part of one frame, from inside the driver's frame; returns whether any
   // window blocks the game's input.
   bool drawFrame();
-  // Each plug-in's failure so far, in the plug-ins' order; empty while none failed.
+  // Each plug-in's distinct failures so far, in the plug-ins' order; empty while none failed.
   std::vector<std::string> failures() const;
 
  private:
   struct Drawn {
     FramePlugin plugin;
-    std::string failure;
+    std::string failure;               // in the Dear ImGui frame being drawn
+    std::vector<std::string> earlier;  // of the frames before it, each once
   };
+
+  // Moves the failure of the frame drawn last to the earlier ones, unless it is there.
+  static void keepFailure(Drawn& drawn);
 
   void giveContext(Drawn& drawn);
   void drawSettings();

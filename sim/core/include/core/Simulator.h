@@ -158,6 +158,8 @@ class Simulator {
   // unload() of every plug-in runs: no plug-in may load meanwhile (from an onUnload).
   bool unloadingAll_ = false;
   bool quitRequested_ = false;
+  // A second plug-in has been loaded: trace lines name their plug-in from then on.
+  bool traceNamed_ = false;
   // Last, so that they go first: the view listens to the console's streams.
   std::vector<std::unique_ptr<Attachment>> attachments_;
 };

@@ -152,6 +152,12 @@ class UiDriver {
   // nothing when the host's drawing calls no logWindow.
   std::string drawnLabels(Action::Kind kind, const std::string& wanted, const Draw& draw);
   std::vector<std::string> widgetLabels(bool selectorsOnly, const Draw& draw);
+  // What ui_select is told when the selector `label` has no row `wanted`: " (rows: "A", "B")",
+  // the rows of its open row list `list` nearest to `wanted` first, read from the log of a frame
+  // and each confirmed in a frame of its own; nothing when the host's drawing calls no
+  // logWindow or the list closed.
+  std::string rowLabels(ImGuiWindow* list, const std::string& label, const std::string& wanted,
+                        const Draw& draw);
 
   ImGuiContext* context_ = nullptr;
   ImVec2 displaySize_;
