@@ -53,8 +53,10 @@ void hostStep(Subject& s, std::string_view what, std::string_view context,
   std::string error = firstError(s, from);
   if (!ok && error.empty()) error = "failed";
   if (!error.empty()) {
-    // The console names a command that threw itself; say which line it was only otherwise.
-    const bool named = context.empty() || error.starts_with(fmt::format("{}: ", context));
+    // The console names a command that threw itself, and the failure of a plug-in's call names
+    // its command; say which line it was only otherwise.
+    const bool named = context.empty() || error.starts_with(fmt::format("{}: ", context)) ||
+                       error.starts_with(fmt::format("plug-in command {} ", context));
     throw CheckFailed(named ? error : fmt::format("{}: {}", context, error));
   }
   const int added = backend.liveReferences() - before;
