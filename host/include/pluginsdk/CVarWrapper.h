@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <string>
 
@@ -24,4 +25,8 @@ class PLUGINSDK_API CVarWrapper : public pluginsdk::Handle {
   // The host clamps a number to the variable's bounds and converts it to the variable's text.
   void setValue(int value);
   void setValue(std::string value);
+  // A float or double would otherwise convert to the int overload and lose its fraction
+  // (3.5 would set 3): it does not compile. Pass the value as text to set a fraction.
+  template <std::floating_point Number>
+  void setValue(Number value) = delete;
 };

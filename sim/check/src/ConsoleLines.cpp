@@ -57,9 +57,10 @@ std::string checkConsoleLines(Subject& s) {
       line += randomWord(s, names);
     }
     simulator.runLine(line);
-    const int held = simulator.firstBackend().liveReferences();
-    require(held == 0,
-            fmt::format("line {} ({}) left {} handle(s) held", number, text::quoted(line), held));
+    const HostBackend& backend = simulator.firstBackend();
+    const int held = backend.liveReferences();
+    require(held == 0, fmt::format("line {} ({}) left {} handle(s) held: {}", number,
+                                   text::quoted(line), held, backend.describeHeld()));
   }
   return fmt::format("{} lines", lines);
 }

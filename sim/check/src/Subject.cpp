@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 
 #include "base/MessagePrefix.h"
 #include "console/Keys.h"
@@ -45,17 +46,22 @@ std::string firstError(const Subject& s, std::size_t from) {
 void hostStep(Subject& s, std::string_view what, std::string_view context,
               const std::function<bool()>& step) {
   const std::size_t from = s.err.str().size();
-  const int before = s.simulator->firstBackend().liveReferences();
+  const HostBackend& backend = s.simulator->firstBackend();
+  const int before = backend.liveReferences();
+  const std::map<std::uint64_t, int> held = backend.heldReferences();
   const bool ok = step();
   std::string error = firstError(s, from);
   if (!ok && error.empty()) error = "failed";
   if (!error.empty()) {
-    // The console names a command that threw itself; say which line it was only otherwise.
-    const bool named = context.empty() || error.starts_with(fmt::format("{}: ", context));
+    // The console names a command that threw itself, and the failure of a plug-in's call names
+    // its command; say which line it was only otherwise.
+    const bool named = context.empty() || error.starts_with(fmt::format("{}: ", context)) ||
+                       error.starts_with(fmt::format("plug-in command {} ", context));
     throw CheckFailed(named ? error : fmt::format("{}: {}", context, error));
   }
-  const int added = s.simulator->firstBackend().liveReferences() - before;
-  require(added <= 0, fmt::format("{} left {} handle(s) held", what, added));
+  const int added = backend.liveReferences() - before;
+  require(added <= 0,
+          fmt::format("{} left {} handle(s) held: {}", what, added, backend.describeHeld(held)));
 }
 
 bool loadStep(Subject& s) {
@@ -70,8 +76,8 @@ bool loadStep(Subject& s) {
 
 void requireCleanUnload(Subject& s, std::string_view what) {
   const Simulator::UnloadReport& report = s.simulator->lastUnload();
-  require(report.handlesHeld == 0,
-          fmt::format("{} left {} handle(s) held", what, report.handlesHeld));
+  require(report.handlesHeld == 0, fmt::format("{} left {} handle(s) held: {}", what,
+                                               report.handlesHeld, report.handlesDescribed));
   require(!report.holdsConsoleOrGame,
           fmt::format("the plug-in still holds the console or the game after {}", what));
 }

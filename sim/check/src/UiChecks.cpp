@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 
 #include "CheckList.h"
 #include "PluginUi.h"
@@ -41,15 +43,18 @@ bool someVariableNames(Subject& s, const std::string& value) {
 // abort in its copy of Dear ImGui.
 std::string checkUiStacks(Subject& s) {
   PluginUi ui(*s.simulator);
-  const int before = s.simulator->firstBackend().liveReferences();
+  const HostBackend& backend = s.simulator->firstBackend();
+  const int before = backend.liveReferences();
+  const std::map<std::uint64_t, int> held = backend.heldReferences();
   for (int i = 0; i < 2; ++i) ui.frame();
   ui.toggleWindow();
   for (int i = 0; i < 2; ++i) ui.frame();
   ui.toggleWindow();
   ui.frame();
   requireNoFault(ui, "");
-  const int added = s.simulator->firstBackend().liveReferences() - before;
-  require(added <= 0, fmt::format("drawing left {} handle(s) held", added));
+  const int added = backend.liveReferences() - before;
+  require(added <= 0,
+          fmt::format("drawing left {} handle(s) held: {}", added, backend.describeHeld(held)));
   return {};
 }
 

@@ -8,6 +8,15 @@ int HandleTable::liveReferences() const {
   return total;
 }
 
+std::vector<HandleTable::Held> HandleTable::held() const {
+  std::vector<Held> handles;
+  for (const Slot& slot : slots_) {
+    if (slot.references > 0)
+      handles.push_back({{slot.kind, slot.id}, slot.references, &slot.entry});
+  }
+  return handles;
+}
+
 std::map<std::uint64_t, int> HandleTable::takeReferences() {
   std::map<std::uint64_t, int> references;
   for (Slot& slot : slots_) {

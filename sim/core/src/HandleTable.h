@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/Console.h"
@@ -28,6 +29,15 @@ class HandleTable {
     std::uint64_t target = 0;
     std::vector<std::uint64_t> members;
     Console::Variable* variable = nullptr;  // a variable's, found once: variables stay
+    // The SDK operation that handed it out ("CVarManagerWrapper::getCvar"), for a message.
+    std::string_view from;
+  };
+
+  // A live handle, its references and its entry.
+  struct Held {
+    pluginsdk::ObjectRef ref;
+    int references = 0;
+    const Entry* entry = nullptr;
   };
 
   // A new handle and its entry, for the caller to fill in. The entry is valid until the next
@@ -37,9 +47,10 @@ class HandleTable {
     Entry& entry;
   };
 
-  // Hands out a new handle of `kind` with one reference; its entry is empty (no name, no
-  // members, target 0, no variable).
-  Added add(pluginsdk::HandleKind kind) {
+  // Hands out a new handle of `kind` with one reference, handed out by the operation `from`
+  // (text of static storage); its entry is otherwise empty (no name, no members, target 0, no
+  // variable).
+  Added add(pluginsdk::HandleKind kind, std::string_view from = {}) {
     std::size_t index = slots_.size();
     if (freeSlots_.empty()) {
       slots_.emplace_back();
@@ -56,6 +67,7 @@ class HandleTable {
     entry.target = 0;
     entry.members.clear();
     entry.variable = nullptr;
+    entry.from = from;
     return {{kind, slot.id}, entry};
   }
 
@@ -79,6 +91,8 @@ class HandleTable {
 
   // References held right now, over all handles.
   int liveReferences() const;
+  // Every live handle, in slot order; valid until the next add or release.
+  std::vector<Held> held() const;
 
   // The references held right now by handle id, given up: every handle is freed, so none of
   // those ids is live again. For a caller that takes over what is still held.

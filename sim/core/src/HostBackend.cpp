@@ -1,15 +1,18 @@
 #include "core/HostBackend.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "HandleTable.h"
 #include "loading/PluginCall.h"
 #include "loading/PluginThreads.h"
 #include "pluginsdk/CVarWrapper.h"
+#include "pluginsdk/Operations.h"
 #include "text/Escape.h"
 #include "text/FloatText.h"
 
@@ -17,6 +20,8 @@ namespace sim {
 
 using pluginsdk::HandleKind;
 using pluginsdk::ObjectRef;
+using pluginsdk::Operation;
+namespace op = pluginsdk::op;
 
 HostBackend::HostBackend(Console& console, Game& game)
     : console_(console), game_(game), handles_(std::make_unique<HandleTable>()) {}
@@ -27,24 +32,24 @@ int HostBackend::liveReferences() const { return handles_->liveReferences(); }
 
 std::map<std::uint64_t, int> HostBackend::takeReferences() { return handles_->takeReferences(); }
 
-ObjectRef HostBackend::handOut(HandleKind kind, std::uint64_t target) {
-  auto [ref, entry] = handles_->add(kind);
+ObjectRef HostBackend::handOut(HandleKind kind, const Operation& from, std::uint64_t target) {
+  auto [ref, entry] = handles_->add(kind, from.name);
   entry.target = target;
   return ref;
 }
 
-ObjectRef HostBackend::handOut(Console::Variable& variable) {
-  auto [ref, entry] = handles_->add(HandleKind::CVar);
+ObjectRef HostBackend::handOut(Console::Variable& variable, const Operation& from) {
+  auto [ref, entry] = handles_->add(HandleKind::CVar, from.name);
   entry.name.assign(variable.definition.name);
   entry.variable = &variable;
   return ref;
 }
 
 template <class Member>
-ObjectRef HostBackend::handOutList(ObjectRef server, HandleKind kind, std::size_t count,
-                                   Member member) {
+ObjectRef HostBackend::handOutList(ObjectRef server, HandleKind kind, const Operation& from,
+                                   std::size_t count, Member member) {
   const bool served = handles_->find(server) != nullptr;
-  auto [ref, list] = handles_->add(kind);
+  auto [ref, list] = handles_->add(kind, from.name);
   if (served) {
     for (std::size_t i = 0; i < count; ++i) list.members.push_back(member(i));
   }
@@ -62,6 +67,71 @@ Actor* HostBackend::actor(ObjectRef ref) {
   if (ref.kind == HandleKind::Ball) return game_.findBall(entry->target);
   if (ref.kind == HandleKind::Car) return game_.findCar(entry->target);
   return nullptr;
+}
+
+namespace {
+
+// The index of the actor `serial` among `actors`; nothing when it is gone.
+std::optional<std::size_t> indexOf(const std::vector<Actor>& actors, std::uint64_t serial) {
+  for (std::size_t i = 0; i < actors.size(); ++i) {
+    if (actors[i].serial == serial) return i;
+  }
+  return std::nullopt;
+}
+
+// What a held handle refers to, as the plug-in names it: `CVarWrapper "kh_enabled"`,
+// `BallWrapper of game ball 0`.
+std::string describe(const HandleTable::Held& held, const Game& game) {
+  const std::string_view kind = pluginsdk::kindName(held.ref.kind);
+  const HandleTable::Entry& entry = *held.entry;
+  auto actor = [&](const std::vector<Actor>& actors, std::string_view what) {
+    const std::optional<std::size_t> index = indexOf(actors, entry.target);
+    return index ? fmt::format("{} of {} {}", kind, what, *index)
+                 : fmt::format("{} of a {} no longer in the game", kind, what);
+  };
+  switch (held.ref.kind) {
+    case HandleKind::CVar:
+      return fmt::format("{} {}", kind, text::quoted(entry.name));
+    case HandleKind::Ball:
+      return actor(game.balls, "game ball");
+    case HandleKind::Car:
+      return actor(game.cars, "car");
+    case HandleKind::Goal:
+      return fmt::format("{} of goal {}", kind, entry.target);
+    case HandleKind::CarList:
+    case HandleKind::BallList:
+    case HandleKind::GoalList:
+      return fmt::format("{} of {} member(s)", kind, entry.members.size());
+    case HandleKind::Server:
+      break;
+  }
+  return std::string(kind);
+}
+
+}  // namespace
+
+std::map<std::uint64_t, int> HostBackend::heldReferences() const {
+  std::map<std::uint64_t, int> references;
+  for (const HandleTable::Held& held : handles_->held())
+    references.emplace(held.ref.id, held.references);
+  return references;
+}
+
+std::string HostBackend::describeHeld(const std::map<std::uint64_t, int>& before) const {
+  std::vector<std::string> handles;
+  for (const HandleTable::Held& held : handles_->held()) {
+    const auto found = before.find(held.ref.id);
+    const int added = held.references - (found == before.end() ? 0 : found->second);
+    if (added <= 0) continue;
+    std::string text = describe(held, game_);
+    if (!held.entry->from.empty()) text += fmt::format(" from {}", held.entry->from);
+    if (added > 1) text += fmt::format(" ({} references)", added);
+    handles.push_back(std::move(text));
+  }
+  if (handles.empty()) return {};
+  return fmt::format("{}; get {} again in each call instead of keeping {}",
+                     fmt::join(handles, ", "), handles.size() > 1 ? "them" : "it",
+                     handles.size() > 1 ? "them" : "it");
 }
 
 void HostBackend::retain(ObjectRef ref) { handles_->retain(ref.id); }
@@ -114,7 +184,7 @@ ObjectRef HostBackend::registerCvar(const pluginsdk::CVarDefinition& definition)
     return {HandleKind::CVar, 0};
   }
   registeredVariables_.insert(definition.name);
-  return handOut(*registered);
+  return handOut(*registered, op::CVarManagerWrapper::registerCvar);
 }
 
 void HostBackend::registerNotifier(const std::string& name, pluginsdk::NotifierHandler handler,
@@ -146,7 +216,7 @@ void HostBackend::removeBind(const std::string& key) { console_.removeBind(key, 
 ObjectRef HostBackend::getCvar(const std::string& name) {
   Console::Variable* found = console_.findVariable(name);
   if (found == nullptr) return {HandleKind::CVar, 0};
-  return handOut(*found);
+  return handOut(*found, op::CVarManagerWrapper::getCvar);
 }
 
 void HostBackend::executeCommand(const std::string& line, bool log) {
@@ -178,7 +248,8 @@ void HostBackend::addOnValueChanged(ObjectRef cvar, pluginsdk::CVarChangedHandle
       name, owner_,
       [this, name, call = std::move(call), handler = std::move(handler)](const std::string& old) {
         const PluginThreadOwnerScope threads(owner_);
-        CVarWrapper changed(front_, handOut(*console_.findVariable(name)));
+        CVarWrapper changed(
+            front_, handOut(*console_.findVariable(name), op::CVarWrapper::addOnValueChanged));
         pluginCall(call, [&] { handler(old, changed); });
       });
 }
@@ -219,27 +290,27 @@ ObjectRef HostBackend::getGameEventAsServer() {
   if (game_.mode != Mode::Freeplay && game_.mode != Mode::CustomTraining) {
     return {HandleKind::Server, 0};
   }
-  return handOut(HandleKind::Server);
+  return handOut(HandleKind::Server, op::GameWrapper::GetGameEventAsServer);
 }
 
 ObjectRef HostBackend::getCars(ObjectRef server) {
-  return handOutList(server, HandleKind::CarList, game_.cars.size(),
+  return handOutList(server, HandleKind::CarList, op::GameEventWrapper::GetCars, game_.cars.size(),
                      [&](std::size_t i) { return game_.cars[i].serial; });
 }
 
 ObjectRef HostBackend::getGameBalls(ObjectRef server) {
-  return handOutList(server, HandleKind::BallList, game_.balls.size(),
-                     [&](std::size_t i) { return game_.balls[i].serial; });
+  return handOutList(server, HandleKind::BallList, op::ServerWrapper::GetGameBalls,
+                     game_.balls.size(), [&](std::size_t i) { return game_.balls[i].serial; });
 }
 
 ObjectRef HostBackend::getGoals(ObjectRef server) {
-  return handOutList(server, HandleKind::GoalList, game_.goals.size(),
+  return handOutList(server, HandleKind::GoalList, op::ServerWrapper::GetGoals, game_.goals.size(),
                      [](std::size_t i) { return std::uint64_t{i}; });
 }
 
 ObjectRef HostBackend::getBall(ObjectRef server) {
   if (handles_->find(server) == nullptr || game_.balls.empty()) return {HandleKind::Ball, 0};
-  return handOut(HandleKind::Ball, game_.balls.front().serial);
+  return handOut(HandleKind::Ball, op::ServerWrapper::GetBall, game_.balls.front().serial);
 }
 
 Vector HostBackend::getGoalLocation(ObjectRef /*server*/, int index) {
@@ -261,7 +332,7 @@ ObjectRef HostBackend::arrayGet(ObjectRef list, int index) {
   if (entry == nullptr || index < 0 || static_cast<std::size_t>(index) >= entry->members.size()) {
     return {element, 0};
   }
-  return handOut(element, entry->members[static_cast<std::size_t>(index)]);
+  return handOut(element, op::ArrayWrapper::Get, entry->members[static_cast<std::size_t>(index)]);
 }
 
 Vector HostBackend::getLocation(ObjectRef object) {

@@ -145,6 +145,10 @@ bool Simulator::unload() {
   while (!slots_.empty()) {
     unload(*slots_.back());
     all.handlesHeld += lastUnload_.handlesHeld;
+    if (!lastUnload_.handlesDescribed.empty()) {
+      if (!all.handlesDescribed.empty()) all.handlesDescribed += "; ";
+      all.handlesDescribed += lastUnload_.handlesDescribed;
+    }
     all.holdsConsoleOrGame = all.holdsConsoleOrGame || lastUnload_.holdsConsoleOrGame;
     all.failed = all.failed || lastUnload_.failed;
   }
@@ -216,11 +220,12 @@ void Simulator::reportLeftovers(PluginSlot& slot, bool failed) {
   // What its threads did since the last line, reported and counted before anything is.
   reportForeignCalls(slot);
   // Whatever the plug-in still holds now outlives it: tell its developer.
-  lastUnload_ = {slot.backend.liveReferences(),
+  lastUnload_ = {slot.backend.liveReferences(), slot.backend.describeHeld(),
                  slot.consoleWrapper.use_count() > 1 || slot.gameWrapper.use_count() > 1, failed};
   if (lastUnload_.handlesHeld > 0) {
-    console_.err() << fmt::format("{}warning: plug-in \"{}\" left {} handle(s) unreleased\n",
-                                  kMessagePrefix, text::escaped(path), lastUnload_.handlesHeld);
+    console_.err() << fmt::format("{}warning: plug-in \"{}\" left {} handle(s) unreleased: {}\n",
+                                  kMessagePrefix, text::escaped(path), lastUnload_.handlesHeld,
+                                  text::escaped(lastUnload_.handlesDescribed));
   }
   if (lastUnload_.holdsConsoleOrGame) {
     console_.err() << fmt::format(

@@ -37,8 +37,9 @@ std::string currentExceptionType() {
 #endif
 }
 
-// What the exception being handled says. A std::exception whose what() is null or empty is
-// named by its type instead.
+// What the exception being handled says, after its type: `it threw std::invalid_argument: stoi`
+// (a what() alone, "stoi", does not say what went wrong). A std::exception whose what() is null
+// or empty is named by its type alone.
 std::string describeCurrent() {
   try {
     throw;
@@ -46,7 +47,7 @@ std::string describeCurrent() {
     return "out of memory";
   } catch (const std::exception& e) {
     const char* what = e.what();
-    if (what != nullptr && *what != '\0') return what;
+    if (what != nullptr && *what != '\0') return "it threw " + typeName(typeid(e)) + ": " + what;
     return "it threw " + typeName(typeid(e)) + " with no message";
   } catch (...) {
     const std::string type = currentExceptionType();

@@ -89,7 +89,7 @@ def check_report():
         expect(float(case.get("time")) >= 0, f"{name} has no time")
     expect(len(cases["record"]) == 0, "a passed check holds a failure or skip")
     failure = cases["load"].find("failure")
-    expect(failure is not None and "onLoad failed: bytes \xff\xfe\xc3( not UTF-8"
+    expect(failure is not None and "onLoad failed: it threw std::runtime_error: bytes \xff\xfe\xc3( not UTF-8"
            in failure.get("message"), f"failure: {failure is not None and failure.attrib}")
     expect(failure is not None and failure.text == failure.get("message"), "failure text")
     repeat = cases["load"].find("system-out")

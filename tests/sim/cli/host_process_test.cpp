@@ -327,7 +327,7 @@ TEST_F(HostProcessTest, ASignalStopsAScriptedRunThatThenUnloadsThePlugIn) {
       EXPECT_NE(child.err.find(std::string("scorewarp-sim: stopped by ") + s.name),
                 std::string::npos)
           << child.err;
-      EXPECT_NE(child.err.find("onUnload failed: hostile"), std::string::npos)
+      EXPECT_NE(child.err.find("onUnload failed: it threw std::runtime_error: hostile"), std::string::npos)
           << "the plug-in was not unloaded:\n"
           << child.err;
     }
@@ -369,7 +369,7 @@ TEST_F(HostProcessTest, ASignalStopsALongLineBetweenTwoFrames) {
       EXPECT_NE(child.err.find(l.ending, child.err.find(stopped)), std::string::npos) << child.err;
       EXPECT_NE(child.err.find("scorewarp-sim: stopped by " + name + "\n"), std::string::npos)
           << child.err;
-      EXPECT_NE(child.err.find("onUnload failed: hostile"), std::string::npos)
+      EXPECT_NE(child.err.find("onUnload failed: it threw std::runtime_error: hostile"), std::string::npos)
           << "the plug-in was not unloaded:\n"
           << child.err;
       EXPECT_EQ(child.out.find("sim: after"), std::string::npos) << "a line after the stop ran";

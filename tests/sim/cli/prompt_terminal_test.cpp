@@ -232,7 +232,7 @@ TEST_F(PromptTerminalTest, AnErrorOutsideTheTypedLinesFailsTheSession) {
     const char* message;
   } cases[] = {
       {"register@onLoad,register@onLoad", "registerNotifier: the name \"late_cmd\" is taken"},
-      {"throw@onUnload", "onUnload failed: hostile"},
+      {"throw@onUnload", "onUnload failed: it threw std::runtime_error: hostile"},
   };
   for (const auto& c : cases) {
     Session session(stateHome_, {}, c.faults);
@@ -253,7 +253,7 @@ TEST_F(PromptTerminalTest, ASignalThatStopsTheRunEndsTheSessionAndUnloadsThePlug
     session.type("echo half");
     ASSERT_TRUE(session.waitFor("echo half"));
     session.signal(signal);
-    EXPECT_TRUE(session.waitFor("onUnload failed: hostile")) << session.shown();
+    EXPECT_TRUE(session.waitFor("onUnload failed: it threw std::runtime_error: hostile")) << session.shown();
     EXPECT_EQ(session.exitStatus(), 128 + signal) << session.shown();
     EXPECT_EQ(session.shown().find("sim: half"), std::string::npos) << "the half line ran";
   }

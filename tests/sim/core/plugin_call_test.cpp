@@ -36,7 +36,10 @@ struct Case {
 
 TEST(PluginCall, EveryThrowBecomesOneErrorNamingTheCall) {
   const Case cases[] = {
-      {"message", [] { throw std::runtime_error("no luck"); }, "no luck", nullptr},
+      {"message", [] { throw std::runtime_error("no luck"); },
+       "it threw std::runtime_error: no luck", nullptr},
+      {"a library's message, which names no fault", [] { (void)std::stoi("fast"); },
+       "it threw std::invalid_argument: stoi", nullptr},
       {"null message", [] { throw NullWhat(); }, "it threw ", "NullWhat"},
       {"empty message", [] { throw EmptyWhat(); }, "it threw ", "EmptyWhat"},
       {"memory", [] { throw std::bad_alloc(); }, "out of memory", nullptr},

@@ -11,6 +11,7 @@
 #include "console/Console.h"
 #include "game/Game.h"
 #include "pluginsdk/Backend.h"
+#include "pluginsdk/Operations.h"
 
 namespace sim {
 
@@ -45,6 +46,13 @@ class HostBackend : public pluginsdk::Backend {
   const std::set<std::string>& registeredVariables() const { return registeredVariables_; }
   // References held right now, over all handles this backend handed out.
   int liveReferences() const;
+  // The references held right now by handle id.
+  std::map<std::uint64_t, int> heldReferences() const;
+  // The handles held now with more references than in `before` (from heldReferences), each
+  // with what it refers to and the call that handed it out, and what to do about them:
+  // `CVarWrapper "kh_enabled" from CVarManagerWrapper::registerCvar; get it again in each call
+  // instead of keeping it`. Empty when there is none.
+  std::string describeHeld(const std::map<std::uint64_t, int>& before = {}) const;
   // The references held right now by handle id, given up: this backend counts them no more.
   // Called at unload, when the load's PluginBackend takes over what the plug-in still holds.
   std::map<std::uint64_t, int> takeReferences();
@@ -110,14 +118,17 @@ class HostBackend : public pluginsdk::Backend {
   // True, after reporting it, when a bound `definition` sets is NaN or infinite.
   bool refusedBound(const pluginsdk::CVarDefinition& definition);
 
-  // A new handle of `kind` with one reference, referring to `target` (a serial or an index).
-  pluginsdk::ObjectRef handOut(pluginsdk::HandleKind kind, std::uint64_t target = 0);
-  pluginsdk::ObjectRef handOut(Console::Variable& variable);
+  // A new handle of `kind` with one reference, handed out by the operation `from`, referring to
+  // `target` (a serial or an index).
+  pluginsdk::ObjectRef handOut(pluginsdk::HandleKind kind, const pluginsdk::Operation& from,
+                               std::uint64_t target = 0);
+  pluginsdk::ObjectRef handOut(Console::Variable& variable, const pluginsdk::Operation& from);
   // A new list handle of `kind` whose members are `count` values, member(0) to member(count-1),
   // when `server` is a live server; empty when it is not.
   template <class Member>
   pluginsdk::ObjectRef handOutList(pluginsdk::ObjectRef server, pluginsdk::HandleKind kind,
-                                   std::size_t count, Member member);
+                                   const pluginsdk::Operation& from, std::size_t count,
+                                   Member member);
   Console::Variable* variable(pluginsdk::ObjectRef ref);
   Actor* actor(pluginsdk::ObjectRef ref);
 

@@ -51,6 +51,8 @@ class Simulator {
   // What the plug-ins still held right after the last unload; anything here outlives them.
   struct UnloadReport {
     int handlesHeld = 0;
+    // What those handles are and what to do about them (HostBackend::describeHeld).
+    std::string handlesDescribed;
     bool holdsConsoleOrGame = false;
     // onUnload, deleteMe or the instance's destructor threw (its message was printed).
     bool failed = false;
