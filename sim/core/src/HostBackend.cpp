@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "HandleTable.h"
@@ -71,23 +71,16 @@ Actor* HostBackend::actor(ObjectRef ref) {
 
 namespace {
 
-// The index of the actor `serial` among `actors`; nothing when it is gone.
-std::optional<std::size_t> indexOf(const std::vector<Actor>& actors, std::uint64_t serial) {
-  for (std::size_t i = 0; i < actors.size(); ++i) {
-    if (actors[i].serial == serial) return i;
-  }
-  return std::nullopt;
-}
-
 // What a held handle refers to, as the plug-in names it: `CVarWrapper "kh_enabled"`,
 // `BallWrapper of game ball 0`.
 std::string describe(const HandleTable::Held& held, const Game& game) {
   const std::string_view kind = pluginsdk::kindName(held.ref.kind);
   const HandleTable::Entry& entry = *held.entry;
   auto actor = [&](const std::vector<Actor>& actors, std::string_view what) {
-    const std::optional<std::size_t> index = indexOf(actors, entry.target);
-    return index ? fmt::format("{} of {} {}", kind, what, *index)
-                 : fmt::format("{} of a {} no longer in the game", kind, what);
+    const auto found = std::find_if(actors.begin(), actors.end(),
+                                    [&](const Actor& a) { return a.serial == entry.target; });
+    return found != actors.end() ? fmt::format("{} of {} {}", kind, what, found - actors.begin())
+                                 : fmt::format("{} of a {} no longer in the game", kind, what);
   };
   switch (held.ref.kind) {
     case HandleKind::CVar:
