@@ -114,7 +114,7 @@ struct PluginInfo {
   std::int32_t hostRevision;
   // The build-time path of the plug-in's main source file (`__FILE__`); for diagnostics only.
   const char* sourcePath;
-  // The plug-in's class name, e.g. "ScorewarpPlugin"; the same text as its settingsName.
+  // The plug-in's class name, e.g. "ScorewarpPlugin".
   const char* typeName;
   // The name a host shows for the plug-in, e.g. in `plugin load`'s reply.
   const char* displayName;
