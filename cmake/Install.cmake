@@ -21,7 +21,8 @@ endfunction()
 # ---- The simulated host, its default plug-in and its screenshot module
 scorewarp_relative_rpath(scorewarp-sim ${CMAKE_INSTALL_BINDIR})
 scorewarp_relative_rpath(ScorewarpPlugin ${SCOREWARP_INSTALL_LIBRARY_FOLDER})
-install(TARGETS scorewarp-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The host is in the SDK's package too, as pluginsdk::scorewarp-sim, for pluginsdk_add_check.
+install(TARGETS scorewarp-sim EXPORT pluginsdkTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ScorewarpPlugin LIBRARY DESTINATION ${SCOREWARP_INSTALL_LIBRARY_FOLDER})
 if(TARGET scorewarp_offscreen)
   install(TARGETS scorewarp_offscreen LIBRARY DESTINATION ${SCOREWARP_INSTALL_LIBRARY_FOLDER})
@@ -37,6 +38,10 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/include/pluginsdk
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
 install(FILES ${PROJECT_SOURCE_DIR}/host/src/BakkesModPlugin.cpp
   DESTINATION ${CMAKE_INSTALL_DATADIR}/pluginsdk)
+# The template a plug-in's author copies to start from.
+install(FILES ${PROJECT_SOURCE_DIR}/template/CMakeLists.txt
+  ${PROJECT_SOURCE_DIR}/template/TemplatePlugin.cpp
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/pluginsdk/template)
 
 # ---- The CMake package: the exported targets, pluginsdk_add_plugin and its export list
 install(EXPORT pluginsdkTargets NAMESPACE pluginsdk:: DESTINATION ${sdk_package_folder})

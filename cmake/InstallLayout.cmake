@@ -6,6 +6,7 @@
 #   lib/scorewarp/scorewarp_offscreen.so   module it draws screenshots with
 #   include/pluginsdk/*.h                  the SDK's headers
 #   share/pluginsdk/BakkesModPlugin.cpp    the plug-in base class, compiled into each plug-in
+#   share/pluginsdk/template/              the template a plug-in starts from
 #   lib/cmake/pluginsdk/                   the CMake package, with pluginsdk_add_plugin
 #   lib/pkgconfig/pluginsdk.pc             the pkg-config file
 # (lib is GNUInstallDirs' library folder.) On Windows the two libraries of lib/scorewarp lie in

@@ -24,8 +24,8 @@ class TemplatePlugin : public BakkesModPlugin, public PluginSettingsWindow {
   void drawSettings() override {
     if (ImGui::Button("Greet")) greet();
   }
-  // The same text as the class name in the record the declaration below writes.
-  std::string settingsName() override { return "TemplatePlugin"; }
+  // The panel's heading in the host's settings window: any text without a control character.
+  std::string settingsName() override { return "Template Plugin"; }
   void setUiContext(std::uintptr_t context) override {
     ImGui::SetCurrentContext(reinterpret_cast<ImGuiContext*>(context));
   }

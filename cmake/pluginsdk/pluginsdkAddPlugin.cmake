@@ -53,3 +53,47 @@ function(pluginsdk_add_plugin target)
     target_link_options(${target} PRIVATE -Wl,-z,defs)
   endif()
 endfunction()
+
+# pluginsdk_add_check(TARGET [STRICTNESS N] [SEED S]): a test, TARGET.check, that runs the
+# simulated host's validator on the plug-in library TARGET (made by pluginsdk_add_plugin), so that
+# the project's own `ctest` fails when a check fails. It runs
+#   scorewarp-sim --check --strictness=N --seed=S --junit=BUILD/TARGET.check.xml TARGET-FILE
+# with the host pluginsdk::scorewarp-sim, and writes the JUnit report into the folder of the
+# CMakeLists.txt that calls it, for a CI to pick up. N is 1 to 10 (default 5), S a number
+# (default 1): the same pair repeats the same run.
+function(pluginsdk_add_check target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "STRICTNESS;SEED" "")
+  set(usage "the call is pluginsdk_add_check(TARGET [STRICTNESS N] [SEED S])")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "pluginsdk_add_check(${target}) does not take \"${arg_UNPARSED_ARGUMENTS}\": "
+                        "${usage}")
+  endif()
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "pluginsdk_add_check(${target}): there is no target ${target}; make it "
+                        "with pluginsdk_add_plugin(${target} SOURCES...) first")
+  endif()
+  if(NOT TARGET pluginsdk::scorewarp-sim)
+    message(FATAL_ERROR "pluginsdk_add_check(${target}): there is no target "
+                        "pluginsdk::scorewarp-sim; call find_package(pluginsdk CONFIG REQUIRED) first")
+  endif()
+  if(NOT DEFINED arg_STRICTNESS)
+    set(arg_STRICTNESS 5)
+  endif()
+  if(NOT DEFINED arg_SEED)
+    set(arg_SEED 1)
+  endif()
+  if(NOT arg_STRICTNESS MATCHES "^([1-9]|10)$")
+    message(FATAL_ERROR "pluginsdk_add_check(${target}): STRICTNESS \"${arg_STRICTNESS}\" is not "
+                        "a whole number from 1 to 10")
+  endif()
+  # The host takes any 64-bit seed; CMake's numbers stop at 63 bits, so only the digits are
+  # looked at here and the host refuses one that is too large.
+  if(NOT arg_SEED MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "pluginsdk_add_check(${target}): SEED \"${arg_SEED}\" is not a whole "
+                        "number of 0 or more")
+  endif()
+  add_test(NAME ${target}.check
+    COMMAND $<TARGET_FILE:pluginsdk::scorewarp-sim> --check --strictness=${arg_STRICTNESS}
+            --seed=${arg_SEED} --junit=${CMAKE_CURRENT_BINARY_DIR}/${target}.check.xml
+            $<TARGET_FILE:${target}>)
+endfunction()

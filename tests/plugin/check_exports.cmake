@@ -3,7 +3,10 @@ cmake_minimum_required(VERSION 3.25)
 # `getPlugin` and `deleteMe` by their plain names, that no Dear ImGui, fmt or text symbol
 # leaks out (the plug-in's copies must stay its own), and on ELF that no GNU unique symbol is
 # exported (one keeps the library in memory after the host closes it; the plug-in's code has
-# standard library instances that make them, unless the build keeps them local).
+# standard library instances that make them, unless the build keeps them local). Nothing else is
+# exported but the members, table of virtual operations and type information of the
+# BakkesModPlugin base: a Windows DLL the same as an ELF library under plugin-exports.map, so
+# the other interfaces the plug-in implements (PluginSettingsWindow, PluginWindow) stay its own.
 #
 #   cmake -DLIBRARY=path -DOBJDUMP=x86_64-w64-mingw32-objdump -P      (a Windows DLL)
 #   cmake -DLIBRARY=path -DNM=nm -P                                   (an ELF library)
@@ -39,6 +42,9 @@ foreach(name exports getPlugin deleteMe)
   endif()
 endforeach()
 foreach(name IN LISTS lines)
+  if(NOT name MATCHES "^(exports|getPlugin|deleteMe|_ZN15BakkesModPlugin.*|_ZT[VIS]15BakkesModPlugin)$")
+    string(APPEND failures "exports more than the entry points and the base class: ${name}\n")
+  endif()
   # Mangled names of namespace ImGui, of Im* types, and of namespaces fmt and text.
   if(name MATCHES "ImGui|N3fmt|N4text|^_Z[0-9]+Im[A-Z]|^Im[A-Z]")
     string(APPEND failures "exports a Dear ImGui, fmt or text symbol: ${name}\n")

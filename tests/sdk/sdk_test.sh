@@ -9,11 +9,16 @@
 #   paths       no installed file holds the path of the build or the source tree
 #   headers     each installed header compiles alone with the prefix's include folder: none
 #               needs a header the SDK keeps private
-#   template    SOURCE_DIR/template, configured with find_package(pluginsdk) against the prefix
-#               and built with warnings as errors, exports no GNU unique symbol, passes the
-#               installed host's --check at strictness 10, and its panel works from a script
-#   misuse      pluginsdk_add_plugin given no source file stops the configure, saying how it is
-#               called
+#   template    the installed template (share/pluginsdk/template), configured with
+#               find_package(pluginsdk) against the prefix and built with warnings as errors,
+#               exports no GNU unique symbol, passes the installed host's --check at strictness
+#               10, its panel works from a script, and its own ctest (pluginsdk_add_check) runs
+#               the check and writes the JUnit report into its build folder
+#   failing     the installed template's CMakeLists.txt around a plug-in that fails --check
+#               (FailsToLoad.cpp): its ctest fails and shows the failed check's line
+#   misuse      pluginsdk_add_plugin given no source file, and pluginsdk_add_check given no
+#               plug-in, a strictness or seed out of range or a word too many, each stop the
+#               configure with a message that says what was wrong
 #   pkgconfig   a command-only plug-in built by one compiler command with
 #               `pkg-config --cflags --libs pluginsdk` exports no GNU unique symbol, runs in the
 #               installed host and passes --check
@@ -43,6 +48,17 @@ where this was expected:
 $expected"
 }
 
+# Configures the plug-in project in $1 against the prefix into $2 and builds it, with warnings
+# as errors.
+build_template() {
+  local project=$1 into=$2
+  cmake -G Ninja -S "$project" -B "$into" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror" \
+    >"$into.log" 2>&1 || fail "configuring $project failed: $(cat "$into.log")"
+  cmake --build "$into" >>"$into.log" 2>&1 || fail "building $project failed: $(cat "$into.log")"
+}
+
 case $step in
   install)
     rm -rf "$work"
@@ -69,34 +85,74 @@ case $step in
     ;;
 
   template)
-    cmake -G Ninja -S "$source/template" -B "$work/template" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_PREFIX_PATH="$prefix" \
-      -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror" \
-      >"$work/template.log" 2>&1 || fail "configuring the template failed: $(cat "$work/template.log")"
-    cmake --build "$work/template" >>"$work/template.log" 2>&1 ||
-      fail "building the template failed: $(cat "$work/template.log")"
+    # The installed copy, as the guide starts from it.
+    template=$prefix/share/pluginsdk/template
+    [[ -f $template/CMakeLists.txt ]] || fail "the install has no template in share/pluginsdk/template"
+    build_template "$template" "$work/template"
     plugin=$work/template/TemplatePlugin.so
     unique=$(readelf --dyn-syms -W "$plugin" | awk '$5 == "UNIQUE"')
     [[ -z $unique ]] || fail "the template exports GNU unique symbols:"$'\n'"$unique"
     report=$("$host" --check --strictness=10 "$plugin" 2>&1) ||
       fail "--check --strictness=10 failed on the template:"$'\n'"$report"
     expect_output "Hello, author!" "$plugin" -c "template_name author" -c "ui_click Greet" -c frame
+    # Its own ctest runs the check and leaves the JUnit report in the build folder.
+    ctest --test-dir "$work/template" --output-on-failure >"$work/template-ctest.log" 2>&1 ||
+      fail "the template's ctest failed:"$'\n'"$(cat "$work/template-ctest.log")"
+    grep -q "TemplatePlugin.check .*Passed" "$work/template-ctest.log" ||
+      fail "the template's ctest ran no TemplatePlugin.check:"$'\n'"$(cat "$work/template-ctest.log")"
+    junit=$work/template/TemplatePlugin.check.xml
+    grep -q "<testsuite" "$junit" 2>/dev/null || fail "the template's check wrote no JUnit report at $junit"
+    ;;
+
+  failing)
+    # The installed template's CMakeLists.txt with a class whose onLoad throws: its ctest fails,
+    # and the output names the failed check.
+    mkdir -p "$work/failing"
+    cp "$prefix/share/pluginsdk/template/CMakeLists.txt" "$work/failing/"
+    cp "$source/tests/sdk/FailsToLoad.cpp" "$work/failing/TemplatePlugin.cpp"
+    build_template "$work/failing" "$work/failing/build"
+    if ctest --test-dir "$work/failing/build" --output-on-failure >"$work/failing.log" 2>&1; then
+      fail "the ctest of a plug-in that fails --check passed:"$'\n'"$(cat "$work/failing.log")"
+    fi
+    grep -q "^check load: FAILED: " "$work/failing.log" ||
+      fail "the failed ctest does not show the failed check:"$'\n'"$(cat "$work/failing.log")"
+    grep -q "<failure" "$work/failing/build/TemplatePlugin.check.xml" 2>/dev/null ||
+      fail "the failed check's JUnit report records no failure"
     ;;
 
   misuse)
-    mkdir -p "$work/misuse"
-    printf '%s\n' "cmake_minimum_required(VERSION 3.25)" "project(Misuse LANGUAGES CXX)" \
-      "find_package(pluginsdk CONFIG REQUIRED)" "pluginsdk_add_plugin(NoSources)" \
-      >"$work/misuse/CMakeLists.txt"
-    if output=$(cmake -G Ninja -S "$work/misuse" -B "$work/misuse/build" \
-      -DCMAKE_PREFIX_PATH="$prefix" 2>&1); then
-      fail "pluginsdk_add_plugin with no source file was accepted"
-    fi
-    # CMake wraps the message's lines: compare its words.
-    words=$(echo "$output" | tr -s ' \n' '  ')
-    expected="pluginsdk_add_plugin(NoSources) has no source files: the call is pluginsdk_add_plugin(TARGET SOURCES...)"
-    [[ $words == *"$expected"* ]] || fail "pluginsdk_add_plugin with no source file said:
-$output"
+    # Each case: the call after find_package, then the words the refused configure must say.
+    cases=(
+      "pluginsdk_add_plugin(NoSources)"
+      "pluginsdk_add_plugin(NoSources) has no source files: the call is pluginsdk_add_plugin(TARGET SOURCES...)"
+      "pluginsdk_add_check(Nothing)"
+      "pluginsdk_add_check(Nothing): there is no target Nothing; make it with pluginsdk_add_plugin(Nothing SOURCES...) first"
+      $'pluginsdk_add_plugin(P p.cpp)\npluginsdk_add_check(P STRICTNESS 11)'
+      "pluginsdk_add_check(P): STRICTNESS \"11\" is not a whole number from 1 to 10"
+      $'pluginsdk_add_plugin(P p.cpp)\npluginsdk_add_check(P SEED -1)'
+      "pluginsdk_add_check(P): SEED \"-1\" is not a whole number of 0 or more"
+      $'pluginsdk_add_plugin(P p.cpp)\npluginsdk_add_check(P STRICTNESS 3 10)'
+      "pluginsdk_add_check(P) does not take \"10\": the call is pluginsdk_add_check(TARGET [STRICTNESS N] [SEED S])"
+    )
+    for ((i = 0; i < ${#cases[@]}; i += 2)); do
+      call=${cases[i]} expected=${cases[i + 1]}
+      folder=$work/misuse/$((i / 2))
+      mkdir -p "$folder"
+      : >"$folder/p.cpp"
+      printf '%s\n' "cmake_minimum_required(VERSION 3.25)" "project(Misuse LANGUAGES CXX)" \
+        "find_package(pluginsdk CONFIG REQUIRED)" "enable_testing()" "$call" \
+        >"$folder/CMakeLists.txt"
+      if output=$(cmake -G Ninja -S "$folder" -B "$folder/build" \
+        -DCMAKE_PREFIX_PATH="$prefix" 2>&1); then
+        fail "$call was accepted"
+      fi
+      # CMake wraps the message's lines: compare its words.
+      words=$(echo "$output" | tr -s ' \n' '  ')
+      [[ $words == *"$expected"* ]] || fail "$call said:
+$output
+where this was expected:
+$expected"
+    done
     ;;
 
   pkgconfig)
@@ -123,6 +179,6 @@ sim: the default plug-in" -c "echo the default plug-in"
     ;;
 
   *)
-    fail "unknown step \"$step\" (steps: install, paths, headers, template, misuse, pkgconfig, host)"
+    fail "unknown step \"$step\" (steps: install, paths, headers, template, failing, misuse, pkgconfig, host)"
     ;;
 esac

@@ -4,9 +4,8 @@
 //
 // Writes what a plug-in library exports for a host (plugin.h), in one line at namespace scope
 // of one of its source files:
-//   - the record `exports`, whose type name is the class's name as written (the text the
-//     plug-in's settingsName should return, if it has a panel), with the display name, version
-//     text and host category given, and the host revision of this SDK;
+//   - the record `exports`, whose type name is the class's name as written, with the display
+//     name, version text and host category given, and the host revision of this SDK;
 //   - the factory `getPlugin`, which makes the library's one instance with `new ClassName()` on
 //     its first call and hands out the same handle's address on every call;
 //   - the teardown `deleteMe`, which drops that handle (the instance goes unless the host holds

@@ -22,3 +22,14 @@
 #define PLUGINSDK_API __attribute__((visibility("default")))
 #define PLUGIN_EXPORT __attribute__((visibility("default")))
 #endif
+
+// PLUGINSDK_INTERFACE marks the interfaces a plug-in's class may implement besides its base
+// (PluginSettingsWindow, PluginWindow): the host asks for them by type information, whose one
+// exported copy is pluginsdk's. A plug-in keeps its own copies of their tables of virtual
+// operations and type information to itself, on Windows as an ELF plug-in does through its
+// export list (plugin-exports.map), so that a DLL exports what an ELF plug-in exports.
+#if defined(_WIN32) && defined(PLUGIN_BUILDING) && !defined(PLUGINSDK_BUILDING)
+#define PLUGINSDK_INTERFACE
+#else
+#define PLUGINSDK_INTERFACE PLUGIN_EXPORT
+#endif

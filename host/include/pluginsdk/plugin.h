@@ -58,7 +58,7 @@ class PLUGIN_EXPORT BakkesModPlugin {
 
 // A panel in the host's settings window. The host calls these once per drawn frame, one call
 // at a time, with its Dear ImGui context made current through setUiContext first.
-class PLUGIN_EXPORT PluginSettingsWindow {
+class PLUGINSDK_INTERFACE PluginSettingsWindow {
  public:
   virtual ~PluginSettingsWindow() = default;
   // Draws the panel into the current Dear ImGui context.
@@ -70,7 +70,7 @@ class PLUGIN_EXPORT PluginSettingsWindow {
 };
 
 // A window of the plug-in's own, opened and closed by the host's togglemenu command.
-class PLUGIN_EXPORT PluginWindow {
+class PLUGINSDK_INTERFACE PluginWindow {
  public:
   // Draws the window into the current Dear ImGui context; the host calls it each frame while
   // the window is open.
@@ -114,7 +114,7 @@ struct PluginInfo {
   std::int32_t hostRevision;
   // The build-time path of the plug-in's main source file (`__FILE__`); for diagnostics only.
   const char* sourcePath;
-  // The plug-in's class name, e.g. "ScorewarpPlugin"; the same text as its settingsName.
+  // The plug-in's class name, e.g. "ScorewarpPlugin".
   const char* typeName;
   // The name a host shows for the plug-in, e.g. in `plugin load`'s reply.
   const char* displayName;
