@@ -66,10 +66,10 @@ void listPlugins(Simulator& simulator) {
   Console& console = simulator.console();
   if (!simulator.loaded()) console.reply("no plug-in is loaded");
   for (const auto& slot : simulator.plugins()) {
-    // The name as `plugin unload` reads it back.
-    console.reply(fmt::format("{} {} {}", quoteWord(slot->name),
-                              text::quoted(slot->library->info().displayName),
-                              text::quoted(slot->library->path())));
+    const LoadedPlugin::RecordTexts& info = slot->library->info();
+    // The name as `plugin unload` reads it back; the record's texts are the plug-in's own.
+    console.reply(fmt::format("{} {} {} {}", quoteWord(slot->name), text::quoted(info.displayName),
+                              text::quoted(info.versionText), text::quoted(slot->library->path())));
   }
 }
 

@@ -178,6 +178,14 @@ TEST_F(TwoPluginsTest, HelpListsEachPluginsNamesUnderItsOwnHeadingThenTheHosts) 
   EXPECT_GT(at("cl_goalreplay_pov = "), host) << "the host's variable is not under the host";
 }
 
+TEST_F(TwoPluginsTest, PluginListNamesEachInLoadOrderWithItsOwnVersion) {
+  ASSERT_TRUE(simulator.runLine("plugin list")) << err.str();
+  EXPECT_EQ(out.str(), "sim: ScorewarpPlugin \"Scorewarp Plugin\" \"" SCOREWARP_VERSION
+                       "\" \"" SCOREWARP_PLUGIN_PATH
+                       "\"\n"
+                       "sim: SecondPlugin \"Second Plugin\" \"1.0\" \"" SECOND_PLUGIN_PATH "\"\n");
+}
+
 TEST(SeveralPlugins, EachUnloadCountsTheHandlesOfItsOwnPluginAlone) {
   std::ostringstream out, err;
   Simulator simulator{out, err, {}};
