@@ -1,6 +1,7 @@
 #include "ConsolePane.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <cstring>
@@ -92,9 +93,21 @@ std::optional<std::string> ConsolePane::draw(float x, float y, float width, floa
       input_.clear();
       ImGui::SetKeyboardFocusHere(-1);
     }
+    // After the field, which on Escape puts back what it held when typing began.
+    if (abandon_) {
+      if (ImGui::IsItemActive()) ImGui::ClearActiveID();
+      input_.clear();
+      abandon_ = false;
+    }
   }
   ImGui::End();
   return typed;
+}
+
+bool ConsolePane::abandonLine() {
+  if (input_.empty()) return false;
+  abandon_ = true;
+  return true;
 }
 
 }  // namespace sim

@@ -27,6 +27,9 @@ class ConsolePane {
   // Returns the line typed into the input line when Enter took it this frame; the caller runs
   // it after the frame.
   std::optional<std::string> draw(float x, float y, float width, float height);
+  // Abandons the line typed into the input line, which is empty and takes no keys from the next
+  // frame drawn on; false when no line is typed.
+  bool abandonLine();
 
   struct Line {
     std::string text;
@@ -73,6 +76,7 @@ class ConsolePane {
   std::size_t next_ = 0;
   std::size_t count_ = 0;
   std::string input_;
+  bool abandon_ = false;
 };
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #include "HostView.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -31,6 +32,14 @@ std::optional<std::string> HostView::takeTypedLine() {
   std::optional<std::string> line = std::move(typed_);
   typed_.reset();
   return line;
+}
+
+bool HostView::takeEscape() {
+  ImGuiContext& g = *simulator_.frames().context();
+  if (g.OpenPopupStack.empty()) return console_.abandonLine();
+  ImGui::SetCurrentContext(&g);
+  ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
+  return true;
 }
 
 bool HostView::beforeSettings() {

@@ -33,6 +33,10 @@ class HostView : public HostDrawing {
   bool settingsShown() const { return settingsShown_; }
   // The line typed into the console pane in the last frame, once.
   std::optional<std::string> takeTypedLine();
+  // Escape in the live window: closes the topmost popup open (a selector's rows, say), else
+  // abandons the line typed into the console pane. False when there was neither, and the window
+  // is to close.
+  bool takeEscape();
 
   const ArenaView& arena() const { return arena_; }
 

@@ -32,8 +32,9 @@ namespace {
 
 // The host's menu key: shows and hides the settings window.
 constexpr int kMenuKey = GLFW_KEY_F2;
-// Closes the window, as the window manager's close button does; where there is no window
-// manager (a virtual display) the only way besides a `quit` line.
+// Closes what is open in the window, the window itself last, as the window manager's close
+// button does; where there is no window manager (a virtual display) the only way besides a
+// `quit` line.
 constexpr int kCloseKey = GLFW_KEY_ESCAPE;
 // Frames drawn before the window takes its own screenshot: windows settle in the first two.
 constexpr int kScreenshotFrame = 3;
@@ -58,6 +59,7 @@ void load(F& function, const char* name) {
 struct Input {
   std::vector<const char*> keys;  // host key names pressed, in order
   bool menuKey = false;
+  bool closeKey = false;
 };
 
 Input& inputOf(GLFWwindow* window) {
@@ -67,7 +69,7 @@ Input& inputOf(GLFWwindow* window) {
 void onKey(GLFWwindow* window, int key, int, int action, int) {
   if (action != GLFW_PRESS) return;
   if (key == kCloseKey) {
-    glfwSetWindowShouldClose(window, GLFW_TRUE);
+    inputOf(window).closeKey = true;
   } else if (key == kMenuKey) {
     inputOf(window).menuKey = true;
   } else if (const char* name = hostKeyName(key)) {
@@ -197,9 +199,12 @@ void stopImGui(Frames& frames) {
 }
 
 // Runs the keys pressed since the last frame, as the host hands them on.
-void handOnKeys(Simulator& simulator, HostView& view, Input& input) {
+void handOnKeys(Simulator& simulator, HostView& view, Input& input, GLFWwindow* window) {
   if (input.menuKey) view.showSettings(!view.settingsShown());
+  // A popup first, then a typed line: neither lost by closing the window under them.
+  if (input.closeKey && !view.takeEscape()) glfwSetWindowShouldClose(window, GLFW_TRUE);
   input.menuKey = false;
+  input.closeKey = false;
   const bool uiTakesKeys = (simulator.windowOpen() && simulator.frames().blocksGameInput()) ||
                            ImGui::GetIO().WantTextInput;
   std::vector<const char*> keys;
@@ -310,7 +315,7 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
   RealTime clock;
   for (int frame = 1; !windowDone(simulator, window); ++frame) {
     glfwPollEvents();
-    handOnKeys(simulator, view, input);
+    handOnKeys(simulator, view, input, window);
     runPhysics(simulator, clock);
     renderFrame(gl, view, context);
     if (!screenshot.empty() && frame == kScreenshotFrame) {

@@ -16,7 +16,10 @@ class Simulator;
 // host's settings window, as the real host's menu key does. The mouse works every window and
 // the console pane runs the lines typed into it.
 //
-// The window closes when closed by the window manager, on Escape (which fires no bind), once a
+// Escape (which fires no bind) closes an open popup first, else abandons the line typed into the
+// console pane (HostView::takeEscape); with neither open, it closes the window.
+//
+// The window closes when closed by the window manager, on such an Escape, once a
 // line ends the run (`quit` or `exit`, typed in the console pane or run by a bind), or when a
 // stop signal comes. Standard output is flushed after each frame.
 //
