@@ -67,5 +67,6 @@ void Handle::reportEmpty(std::string_view operation) const {
 
 Backend::~Backend() = default;
 void Backend::emptyReceiver(HandleKind, std::string_view) {}
+bool Backend::isGone(ObjectRef) { return false; }
 
 }  // namespace pluginsdk

@@ -197,18 +197,28 @@ ObjectRef TracingBackend::arrayGet(ObjectRef list, int index) {
   return result;
 }
 
+// A handle whose actor is gone is traced as an empty one, and the call goes no further.
+bool TracingBackend::reportedGone(ObjectRef ref, const Operation& operation) {
+  if (!inner_.isGone(ref)) return false;
+  emptyReceiver(ref.kind, operation.name);
+  return true;
+}
+
 Vector TracingBackend::getLocation(ObjectRef object) {
+  if (reportedGone(object, getLocationOn(object.kind))) return {};
   Vector result = inner_.getLocation(object);
   emit(called(getLocationOn(object.kind), object) + "() -> " + vectorText(result));
   return result;
 }
 
 void TracingBackend::setLocation(ObjectRef actor, Vector location) {
+  if (reportedGone(actor, op::ActorWrapper::SetLocation)) return;
   emit(called(op::ActorWrapper::SetLocation, actor) + "(" + vectorText(location) + ")");
   inner_.setLocation(actor, location);
 }
 
 void TracingBackend::setVelocity(ObjectRef actor, Vector velocity) {
+  if (reportedGone(actor, op::ActorWrapper::SetVelocity)) return;
   emit(called(op::ActorWrapper::SetVelocity, actor) + "(" + vectorText(velocity) + ")");
   inner_.setVelocity(actor, velocity);
 }

@@ -110,6 +110,13 @@ class PLUGINSDK_API Backend {
   virtual Vector getLocation(ObjectRef object) = 0;
   virtual void setLocation(ObjectRef actor, Vector location) = 0;
   virtual void setVelocity(ObjectRef actor, Vector velocity) = 0;
+
+  // True when the object `ref` (a non-empty handle's) referred to is no longer there: an actor
+  // the game removed since it was handed out. A backend that reports calls asks it before one on
+  // an actor and reports a call on such a handle as one on an empty handle (emptyReceiver); the
+  // host ignores the call. Asked on the host's thread only, by the backends behind the one the
+  // handles point at; runs no plug-in code. Default: never.
+  virtual bool isGone(ObjectRef ref);
 };
 
 }  // namespace pluginsdk

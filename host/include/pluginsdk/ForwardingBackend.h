@@ -131,6 +131,11 @@ class ForwardingBackend : public Backend {
     forward(op::ActorWrapper::SetVelocity.name,
             [&](Backend& b) { b.setVelocity(actor, velocity); });
   }
+  // A question between backends, on the host's thread, not a call of the plug-in's: no hook.
+  bool isGone(ObjectRef ref) override {
+    Backend* to = target();
+    return to != nullptr && to->isGone(ref);
+  }
 
  protected:
   // One forwarded call, as the hook around it sees it. Does not own the call; valid only

@@ -23,6 +23,12 @@ enum class HandleKind : std::uint8_t {
   GoalList,
 };
 
+// The kinds of the game's actors (ActorWrapper), which the game may remove while a handle holds
+// one; a goal stays.
+constexpr bool isActor(HandleKind kind) {
+  return kind == HandleKind::Car || kind == HandleKind::Ball;
+}
+
 // Each kind of list and the kind of its elements, said once for both directions.
 struct ListKinds {
   HandleKind list;

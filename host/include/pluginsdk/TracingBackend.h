@@ -66,6 +66,7 @@ class PLUGINSDK_API TracingBackend : public Backend {
   Vector getLocation(ObjectRef object) override;
   void setLocation(ObjectRef actor, Vector location) override;
   void setVelocity(ObjectRef actor, Vector velocity) override;
+  bool isGone(ObjectRef ref) override { return inner_.isGone(ref); }
 
  private:
   std::string handle(ObjectRef ref) const;
@@ -73,6 +74,8 @@ class PLUGINSDK_API TracingBackend : public Backend {
   // its name alone without.
   std::string called(const Operation& operation, ObjectRef ref) const;
   void emit(std::string line) const;
+  // True, after tracing `operation` as a call on an empty handle, when `ref`'s actor is gone.
+  bool reportedGone(ObjectRef ref, const Operation& operation);
 
   Backend& inner_;
   std::function<void(std::string_view)> sink_;

@@ -63,10 +63,9 @@ Console::Variable* HostBackend::variable(ObjectRef ref) {
 
 Actor* HostBackend::actor(ObjectRef ref) {
   const HandleTable::Entry* entry = handles_->find(ref);
-  if (entry == nullptr) return nullptr;
-  if (ref.kind == HandleKind::Ball) return game_.findBall(entry->target);
-  if (ref.kind == HandleKind::Car) return game_.findCar(entry->target);
-  return nullptr;
+  if (entry == nullptr || !pluginsdk::isActor(ref.kind)) return nullptr;
+  return ref.kind == HandleKind::Ball ? game_.findBall(entry->target)
+                                      : game_.findCar(entry->target);
 }
 
 namespace {
@@ -339,13 +338,14 @@ Vector HostBackend::getLocation(ObjectRef object) {
 }
 
 void HostBackend::setLocation(ObjectRef object, Vector location) {
-  if (refusedNotFinite("SetLocation", "location", location)) return;
-  if (Actor* found = actor(object)) found->location = location;
+  Actor* found = actor(object);
+  if (found && !refusedNotFinite("SetLocation", "location", location)) found->location = location;
 }
 
 void HostBackend::setVelocity(ObjectRef object, Vector velocity) {
-  if (refusedNotFinite("SetVelocity", "velocity", velocity)) return;
-  if (Actor* found = actor(object)) Game::setVelocity(*found, velocity);
+  Actor* to = actor(object);
+  if (to && !refusedNotFinite("SetVelocity", "velocity", velocity))
+    Game::setVelocity(*to, velocity);
 }
 
 // A value that is not finite would stay in the game for ever (physics only carries a NaN on) or

@@ -116,6 +116,31 @@ void readSymbols(const MappedFile& file, const ElfW(Shdr) & section, const Strin
   }
 }
 
+// The names in .symtab that a plain declaration would have exported had an export list not kept
+// them local. The compiler's own locals are left out: static functions and hidden symbols, and
+// the parts it split a function into (`_Z9getPluginv.cold`, `.part.0`: no source name has a dot).
+void readKeptLocal(const MappedFile& file, const ElfW(Shdr) & section, const Strings& names,
+                   Dynamic& dynamic) {
+  if (section.sh_entsize != sizeof(ElfW(Sym))) return;
+  const std::uint64_t count = section.sh_size / sizeof(ElfW(Sym));
+  const auto* symbols = file.at<ElfW(Sym)>(section.sh_offset, count);
+  if (symbols == nullptr) return;
+  for (std::uint64_t i = 1; i < count; ++i) {
+    const ElfW(Sym)& symbol = symbols[i];
+    const unsigned binding = symbol.st_info >> 4;
+    const unsigned type = symbol.st_info & 0xfu;
+    const unsigned visibility = symbol.st_other & 0x3u;
+    if (symbol.st_shndx == SHN_UNDEF || binding != STB_LOCAL || visibility != STV_DEFAULT ||
+        (type != STT_FUNC && type != STT_OBJECT)) {
+      continue;
+    }
+    const std::string_view name = names.name(symbol.st_name);
+    if (!name.empty() && name.find('.') == std::string_view::npos) {
+      dynamic.keptLocal.emplace_back(name);
+    }
+  }
+}
+
 void readDynamicSection(const MappedFile& file, const ElfW(Shdr) & section, const Strings& names,
                         Dynamic& dynamic) {
   const std::uint64_t count = section.sh_size / sizeof(ElfW(Dyn));
@@ -146,10 +171,15 @@ std::optional<Dynamic> readDynamic(const std::string& path) {
   Dynamic dynamic;
   for (std::size_t i = 0; i < count; ++i) {
     const ElfW(Shdr)& section = sections[i];
-    if (section.sh_type != SHT_DYNSYM && section.sh_type != SHT_DYNAMIC) continue;
+    if (section.sh_type != SHT_DYNSYM && section.sh_type != SHT_SYMTAB &&
+        section.sh_type != SHT_DYNAMIC) {
+      continue;
+    }
     const Strings names = linkedStrings(file, sections, count, section.sh_link);
     if (section.sh_type == SHT_DYNSYM) {
       readSymbols(file, section, names, dynamic);
+    } else if (section.sh_type == SHT_SYMTAB) {
+      readKeptLocal(file, section, names, dynamic);
     } else {
       readDynamicSection(file, section, names, dynamic);
     }

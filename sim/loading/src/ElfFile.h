@@ -1,7 +1,8 @@
 #pragma once
 
 // What the host reads from an ELF shared object's file on its own, beside the loader: the
-// symbols it exports and what its dynamic section asks of the loader. POSIX systems with ELF
+// symbols it exports, those its export list kept local, and what its dynamic section asks of
+// the loader. POSIX systems with ELF
 // only; nothing of it is built for Windows.
 #if !defined(_WIN32)
 
@@ -22,6 +23,10 @@ struct Symbol {
 struct Dynamic {
   // The global, weak and unique symbols it defines, in table order.
   std::vector<Symbol> defined;
+  // The functions and objects of default visibility that its full symbol table (.symtab) has as
+  // local: made local at link time by an export list (a version script's `local: *`), not by
+  // hidden visibility. Empty when the file was stripped of that table.
+  std::vector<std::string> keptLocal;
   // Its DT_NEEDED entries: the libraries it needs, as it names them.
   std::vector<std::string> needed;
   // Its DT_SONAME; empty when it has none.

@@ -43,19 +43,35 @@ std::vector<std::string> DynamicLibrary::exportedNames() const {
   return names;
 }
 
+std::vector<std::string> DynamicLibrary::keptLocalNames() const { return {}; }
+
 #else
 
-std::vector<std::string> DynamicLibrary::exportedNames() const {
+namespace {
+
+// What the library's file says of its symbols; nothing when it cannot be read.
+std::optional<elf::Dynamic> readFile(void* handle) {
   link_map* map = nullptr;
-  if (handle_ == nullptr || dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+  if (handle == nullptr || dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
       map->l_name == nullptr) {
-    return {};
+    return std::nullopt;
   }
-  const std::optional<elf::Dynamic> dynamic = elf::readDynamic(map->l_name);
+  return elf::readDynamic(map->l_name);
+}
+
+}  // namespace
+
+std::vector<std::string> DynamicLibrary::exportedNames() const {
+  const std::optional<elf::Dynamic> dynamic = readFile(handle_);
   std::vector<std::string> names;
   if (!dynamic) return names;
   for (const elf::Symbol& symbol : dynamic->defined) names.push_back(symbol.name);
   return names;
+}
+
+std::vector<std::string> DynamicLibrary::keptLocalNames() const {
+  const std::optional<elf::Dynamic> dynamic = readFile(handle_);
+  return dynamic ? dynamic->keptLocal : std::vector<std::string>{};
 }
 
 #endif
@@ -87,6 +103,35 @@ std::string listed(const std::vector<std::string>& words) {
   return fmt::format("{} and {}", fmt::join(words.begin(), words.end() - 1, ", "), words.back());
 }
 
+// The entry points found only under C++ names in one list of a library's names, and those names.
+struct CppNames {
+  std::vector<std::string> plain;
+  std::vector<std::string> symbols;
+};
+
+// Adds `name` to `found` when one of `symbols` is a C++ name for it; true when one is.
+bool findCppName(const char* name, const std::vector<std::string>& symbols, CppNames& found) {
+  bool any = false;
+  for (const std::string& symbol : symbols) {
+    if (plainName(symbol) != name) continue;
+    any = true;
+    found.symbols.push_back(symbol);
+  }
+  if (any) found.plain.emplace_back(name);
+  return any;
+}
+
+// "it exports getPlugin only as a C++ name (_Z9getPluginv)", or of names an export list kept
+// local "it defines getPlugin only as a C++ name (_Z9getPluginv), which its export list keeps
+// local", each followed by the fix.
+std::string cppNamesHint(const CppNames& found, bool exported) {
+  const bool several = found.plain.size() > 1;
+  return fmt::format(
+      "it {} {} only as {} ({}){}; declare {} extern \"C\"", exported ? "exports" : "defines",
+      listed(found.plain), several ? "C++ names" : "a C++ name", fmt::join(found.symbols, ", "),
+      exported ? "" : ", which its export list keeps local", several ? "them" : "it");
+}
+
 }  // namespace
 
 std::string missingExports(const DynamicLibrary& library, const Exports& exports) {
@@ -94,19 +139,17 @@ std::string missingExports(const DynamicLibrary& library, const Exports& exports
                                                  {kFactoryExport, exports.getPlugin != nullptr},
                                                  {kTeardownExport, exports.deleteMe != nullptr}};
   std::vector<std::string> absent;
-  std::vector<std::string> cppOnly;
-  std::vector<std::string> cppNames;
+  CppNames exportedCpp;
+  CppNames localCpp;
   std::optional<std::vector<std::string>> names;
+  std::optional<std::vector<std::string>> localNames;
   for (const auto& [name, found] : wanted) {
     if (found) continue;
     if (!names) names = library.exportedNames();
-    bool asCpp = false;
-    for (const std::string& symbol : *names) {
-      if (plainName(symbol) != name) continue;
-      asCpp = true;
-      cppNames.push_back(symbol);
-    }
-    (asCpp ? cppOnly : absent).emplace_back(name);
+    if (findCppName(name, *names, exportedCpp)) continue;
+    // Not exported under any name: an export list may have kept its C++ name local.
+    if (!localNames) localNames = library.keptLocalNames();
+    if (!findCppName(name, *localNames, localCpp)) absent.emplace_back(name);
   }
   std::vector<std::string> parts;
   if (!absent.empty()) {
@@ -115,12 +158,8 @@ std::string missingExports(const DynamicLibrary& library, const Exports& exports
     parts.push_back(
         fmt::format("missing export{} {}", absent.size() > 1 ? "s" : "", fmt::join(quoted, ", ")));
   }
-  if (!cppOnly.empty()) {
-    const bool several = cppOnly.size() > 1;
-    parts.push_back(fmt::format("it exports {} only as {} ({}); declare {} extern \"C\"",
-                                listed(cppOnly), several ? "C++ names" : "a C++ name",
-                                fmt::join(cppNames, ", "), several ? "them" : "it"));
-  }
+  if (!exportedCpp.plain.empty()) parts.push_back(cppNamesHint(exportedCpp, true));
+  if (!localCpp.plain.empty()) parts.push_back(cppNamesHint(localCpp, false));
   return fmt::format("{}", fmt::join(parts, "; "));
 }
 

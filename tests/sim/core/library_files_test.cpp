@@ -27,13 +27,25 @@ struct ExportCase {
 
 TEST(LibraryFiles, EntryPointsExportedOnlyUnderCppNamesAreNamedWithTheFix) {
   const ExportCase cases[] = {
-      {MANGLED_GETPLUGIN,
-       "it exports getPlugin only as a C++ name (_Z9getPluginv); declare it extern \"C\""},
-      {MANGLED_ALL,
-       "it exports exports, getPlugin and deleteMe only as C++ names (_ZN7fixture7exportsE, "
-       "_Z9getPluginv, _ZN7fixture8deleteMeEv); declare them extern \"C\""},
-      {MISSING_EXPORT, "missing export \"deleteMe\""},
-      {SCOREWARP_PLUGIN, ""},
+    {MANGLED_GETPLUGIN,
+     "it exports getPlugin only as a C++ name (_Z9getPluginv); declare it extern \"C\""},
+    {MANGLED_ALL,
+     "it exports exports, getPlugin and deleteMe only as C++ names (_ZN7fixture7exportsE, "
+     "_Z9getPluginv, _ZN7fixture8deleteMeEv); declare them extern \"C\""},
+  // Built by pluginsdk_add_plugin: on ELF its export list keeps the C++ names local; a DLL
+  // exports what is marked dllexport under any name.
+#if defined(_WIN32)
+    {MANGLED_LISTED,
+     "it exports exports, getPlugin and deleteMe only as C++ names (_ZN7fixture7exportsE, "
+     "_Z9getPluginv, _ZN7fixture8deleteMeEv); declare them extern \"C\""},
+#else
+    {MANGLED_LISTED,
+     "it defines exports, getPlugin and deleteMe only as C++ names (_ZN7fixture7exportsE, "
+     "_Z9getPluginv, _ZN7fixture8deleteMeEv), which its export list keeps local; declare them "
+     "extern \"C\""},
+#endif
+    {MISSING_EXPORT, "missing export \"deleteMe\""},
+    {SCOREWARP_PLUGIN, ""},
   };
   for (const ExportCase& c : cases) {
     const sim::DynamicLibrary library = sim::DynamicLibrary::open(c.library);

@@ -94,6 +94,7 @@ class HostBackend : public pluginsdk::Backend {
   Vector getLocation(pluginsdk::ObjectRef object) override;
   void setLocation(pluginsdk::ObjectRef actor, Vector location) override;
   void setVelocity(pluginsdk::ObjectRef actor, Vector velocity) override;
+  bool isGone(pluginsdk::ObjectRef ref) override { return isActor(ref.kind) && !actor(ref); }
 
  private:
   // Runs a console operation on the plug-in's behalf. An exception must not unwind through the

@@ -38,6 +38,10 @@ class DynamicLibrary {
   // The names the library exports (ELF: the symbols its file's dynamic symbol table defines;
   // Windows: its export table), in table order; empty when they cannot be read.
   std::vector<std::string> exportedNames() const;
+  // The names of functions and objects the library defines but an export list kept local (ELF:
+  // the local symbols of default visibility in its file's full symbol table, none once the file
+  // is stripped; Windows: none, a DLL exports only what is marked dllexport).
+  std::vector<std::string> keptLocalNames() const;
   // One range of addresses [begin, end) of the library's image in memory.
   struct Region {
     std::uintptr_t begin = 0;

@@ -38,7 +38,9 @@ struct Exports {
 Exports resolveExports(const DynamicLibrary& library);
 // Why `exports`, resolved from `library`, lacks one of the three: each missing by name, and
 // for each the library exports only under a C++ name (declared without extern "C"), that name,
-// e.g. `it exports getPlugin only as a C++ name (_Z9getPluginv); declare it extern "C"`. Empty
+// e.g. `it exports getPlugin only as a C++ name (_Z9getPluginv); declare it extern "C"`, and
+// for each it defines only under a C++ name its export list kept local, that name (`it defines
+// getPlugin only as a C++ name (_Z9getPluginv), which its export list keeps local; ...`). Empty
 // when none is missing.
 std::string missingExports(const DynamicLibrary& library, const Exports& exports);
 // Why this host cannot use the library's exports: a missing export, an `exports` symbol smaller
