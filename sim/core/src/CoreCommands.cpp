@@ -135,12 +135,10 @@ void addBindCommands(Console& console) {
 // ---- UI frames: frame, ui_click, ui_select, ui_close, ui_state, ui_list (togglemenu:
 // PluginCommands)
 
-// The most frames one `frame` line draws: a typo of a few digits must not hold the host for
-// hours.
+// The most frames one `frame` line draws: a typo of a few digits must not hold the host hours.
 constexpr int kMaxFramesPerLine = 100000;
 
-// The frame count `text` gives; a whole number out of range, however long, is told by its
-// range.
+// The frame count `text` gives; a whole number out of range, however long, is told its range.
 int frameCount(const std::string& text) {
   const std::optional<int> count = wholeNumberArgument(text);
   if (!count || *count < 1 || *count > kMaxFramesPerLine) {
