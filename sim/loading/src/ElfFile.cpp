@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 namespace sim::elf {
@@ -98,14 +99,19 @@ Strings linkedStrings(const MappedFile& file, const ElfW(Shdr) * sections, std::
   return data == nullptr ? Strings{} : Strings{data, static_cast<std::size_t>(table.sh_size)};
 }
 
-void readSymbols(const MappedFile& file, const ElfW(Shdr) & section, const Strings& names,
-                 Dynamic& dynamic) {
-  if (section.sh_entsize != sizeof(ElfW(Sym))) return;
+// The symbols of symbol table `section`, the null one at index 0 left out; none when the
+// section is not one.
+std::span<const ElfW(Sym)> symbolsOf(const MappedFile& file, const ElfW(Shdr) & section) {
+  if (section.sh_entsize != sizeof(ElfW(Sym))) return {};
   const std::uint64_t count = section.sh_size / sizeof(ElfW(Sym));
   const auto* symbols = file.at<ElfW(Sym)>(section.sh_offset, count);
-  if (symbols == nullptr) return;
-  for (std::uint64_t i = 1; i < count; ++i) {
-    const ElfW(Sym)& symbol = symbols[i];
+  if (symbols == nullptr || count < 1) return {};
+  return {symbols + 1, static_cast<std::size_t>(count - 1)};
+}
+
+void readSymbols(const MappedFile& file, const ElfW(Shdr) & section, const Strings& names,
+                 Dynamic& dynamic) {
+  for (const ElfW(Sym) & symbol : symbolsOf(file, section)) {
     const unsigned binding = symbol.st_info >> 4;
     if (symbol.st_shndx == SHN_UNDEF ||
         (binding != STB_GLOBAL && binding != STB_WEAK && binding != STB_GNU_UNIQUE)) {
@@ -121,12 +127,7 @@ void readSymbols(const MappedFile& file, const ElfW(Shdr) & section, const Strin
 // the parts it split a function into (`_Z9getPluginv.cold`, `.part.0`: no source name has a dot).
 void readKeptLocal(const MappedFile& file, const ElfW(Shdr) & section, const Strings& names,
                    Dynamic& dynamic) {
-  if (section.sh_entsize != sizeof(ElfW(Sym))) return;
-  const std::uint64_t count = section.sh_size / sizeof(ElfW(Sym));
-  const auto* symbols = file.at<ElfW(Sym)>(section.sh_offset, count);
-  if (symbols == nullptr) return;
-  for (std::uint64_t i = 1; i < count; ++i) {
-    const ElfW(Sym)& symbol = symbols[i];
+  for (const ElfW(Sym) & symbol : symbolsOf(file, section)) {
     const unsigned binding = symbol.st_info >> 4;
     const unsigned type = symbol.st_info & 0xfu;
     const unsigned visibility = symbol.st_other & 0x3u;
