@@ -47,25 +47,10 @@ DescriptorOutputBuffer::DescriptorOutputBuffer(int fd, Mode mode, std::FILE* bef
   setp(buffer_, buffer_ + sizeof buffer_);
 }
 
-bool DescriptorOutputBuffer::writeAll(const char* data, std::size_t size) {
-  while (size > 0) {
-#if defined(_WIN32)
-    const int written = _write(fd_, data, static_cast<unsigned>(size));
-#else
-    const ssize_t written = ::write(fd_, data, size);
-    if (written < 0 && errno == EINTR) continue;
-#endif
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 bool DescriptorOutputBuffer::drain() {
   const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
   setp(buffer_, buffer_ + sizeof buffer_);
-  return writeAll(buffer_, size);
+  return writeAll(fd_, {buffer_, size});
 }
 
 void DescriptorOutputBuffer::keepOrder() {
@@ -101,7 +86,7 @@ std::streamsize DescriptorOutputBuffer::xsputn(const char* s, std::streamsize n)
     return n;
   }
   // Too long for what is left: what is buffered goes first, then the text itself at once.
-  if (!drain() || !writeAll(s, size)) return 0;
+  if (!drain() || !writeAll(fd_, {s, size})) return 0;
   return n;
 }
 

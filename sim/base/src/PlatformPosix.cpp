@@ -110,4 +110,17 @@ StopEndsReadOf::~StopEndsReadOf() { gReadFd.store(-1); }
 
 bool standardInputIsTerminal() { return isatty(STDIN_FILENO) != 0; }
 
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
 }  // namespace sim

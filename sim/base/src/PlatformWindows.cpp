@@ -4,8 +4,10 @@
 #include <stdio.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "PlatformSystem.h"
 #include "base/Platform.h"
@@ -52,5 +54,17 @@ StopEndsReadOf::StopEndsReadOf(int) {}
 StopEndsReadOf::~StopEndsReadOf() {}
 
 bool standardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const int written = _write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+    if (written <= 0) {
+      if (written == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "base/Error.h"
+#include "base/Platform.h"
 #include "text/Escape.h"
 
 #ifdef _WIN32
@@ -179,17 +180,11 @@ NewFile createBeside(const std::string& path, std::string_view what, const std::
 
 // Writes `bytes` to the descriptor and closes it; false, with errno set, when either fails.
 bool writeAndClose(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      const int error = wrote < 0 ? errno : EIO;
-      close(fd);
-      errno = error;
-      return false;
-    }
-    done += static_cast<std::size_t>(wrote);
+  if (!writeAll(fd, bytes)) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return false;
   }
   return close(fd) == 0;
 }

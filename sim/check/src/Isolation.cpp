@@ -82,16 +82,6 @@ Outcome runIsolated(const std::function<Outcome()>& body, int) { return body(); 
 
 namespace {
 
-bool writeAll(int fd, std::string_view text) {
-  for (std::size_t written = 0; written < text.size();) {
-    const ssize_t n = write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Where the child writes its verdict, and the tag of its frame.
 int childResultFd = -1;
 std::string_view childTag;

@@ -143,9 +143,9 @@ void reportCrash(const char* what) {
   line.add(kMessagePrefix);
   describe(line, "crashed");
   line.add(": ");
-  writeError(line.text, line.size);
-  writeError(what, std::strlen(what));
-  writeError("\n", 1);
+  writeAll(hostError(), {line.text, line.size});
+  writeAll(hostError(), what);
+  writeAll(hostError(), "\n");
   endProcess(kExitCrashed);
 }
 
@@ -175,7 +175,7 @@ void reportPluginExit(const char* how) {
   line.add(kMessagePrefix);
   line.add({message.text, message.size});
   line.add("\n");
-  writeError(line.text, line.size);
+  writeAll(hostError(), {line.text, line.size});
   endProcess(kExitCrashed);
 }
 
@@ -189,7 +189,7 @@ void warnPluginCalled(std::string_view what, std::string_view consequence) {
   message.add(consequence);
   const std::string line = std::string(kMessagePrefix) +
                            "warning: " + text::escaped({message.text, message.size}) + "\n";
-  writeError(line.data(), line.size());
+  writeAll(hostError(), line);
 }
 
 void installCrashHandlers() {

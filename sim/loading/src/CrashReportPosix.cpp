@@ -7,22 +7,12 @@
 #include <csignal>
 
 #include "CrashReportSystem.h"
-#include "loading/CrashReport.h"
 #include "base/FatalSignals.h"
 #include "base/Platform.h"
 #include "base/SignalUse.h"
+#include "loading/CrashReport.h"
 
 namespace sim {
-
-void writeError(const char* text, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(hostError(), text, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
 
 void endProcess(int status) {
   // The system call itself: _exit may be the host's own hook, which would report again.

@@ -8,10 +8,6 @@ namespace sim {
 // the shared one, CrashReport.cpp, and what it takes from it. All of it safe in a signal
 // handler.
 
-// Writes `text` on the host's standard error (hostError of Platform.h: the run's, whatever the
-// plug-in did with descriptor 2) with nothing but the system call.
-void writeError(const char* text, std::size_t size);
-
 // Installs the platform's handlers that call reportCrash (fatal signals, on an alternate stack;
 // the unhandled exception filter and SIGABRT). Not called in a sanitizer build.
 void installPlatformCrashHandlers();

@@ -7,19 +7,10 @@
 #include <cstdlib>
 
 #include "CrashReportSystem.h"
-#include "loading/CrashReport.h"
 #include "base/Platform.h"
+#include "loading/CrashReport.h"
 
 namespace sim {
-
-void writeError(const char* text, std::size_t size) {
-  while (size > 0) {
-    const int written = _write(hostError(), text, static_cast<unsigned>(size));
-    if (written <= 0) return;
-    text += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
 
 void endProcess(int status) {
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));

@@ -37,8 +37,6 @@ class DescriptorOutputBuffer : public std::streambuf {
   // Costs no system call when the plug-in printed nothing (glibc; elsewhere `before` is only
   // flushed with this buffer).
   void keepOrder();
-  // Writes `size` bytes past the buffer; false when a write failed.
-  bool writeAll(const char* data, std::size_t size);
 
   int fd_;
   Mode mode_;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace sim {
 
@@ -21,7 +22,8 @@ std::string shippedFile(const std::string& fileName);
 const std::filesystem::path& startFolder();
 
 // The UTF-8 path `path` as the user meant it: unchanged when empty or from a root (absolute, or on
-// Windows from the current drive's root), else joined to startFolder(). Applied where a path is taken in (options, console command arguments).
+// Windows from the current drive's root), else joined to startFolder(). Applied where a path is
+// taken in (options, console command arguments).
 std::string fromStartFolder(const std::string& path);
 
 // True when standard input is a terminal (the command line then starts the interactive prompt).
@@ -49,6 +51,11 @@ void keepStandardStreams();
 // no copy could be made. Safe in a signal handler.
 int hostOutput();
 int hostError();
+
+// Writes all of `bytes` to descriptor `fd`, going on after a write a signal interrupted; false,
+// with errno set (EIO when the system wrote nothing and said nothing), when a write fails. Only
+// the system's write: safe in a signal handler. The one way the host writes to a descriptor.
+bool writeAll(int fd, std::string_view bytes);
 
 // A write to a pipe nobody reads fails (EPIPE) instead of ending the process with SIGPIPE, so
 // that the run can report it with its own status. Programs the plug-in starts get the default
