@@ -10,7 +10,7 @@ bash scripts/install-deps.sh demo
 # the test command's packages build/ is configured without tests (the test command turns them
 # back on); on one with them, build/ keeps its tests.
 tests=OFF
-if bash scripts/install-deps.sh --check test; then tests=ON; fi
+if bash scripts/install-deps.sh --check linux; then tests=ON; fi
 cmake --preset default -DSCOREWARP_TESTS=$tests >/dev/null
 cmake --build --preset default --target scorewarp-sim ScorewarpPlugin
 exec build/bin/scorewarp-sim -f sim/demo.sim "$@"

@@ -6,13 +6,16 @@
 #   bash scripts/install-deps.sh --check GROUP...    exits 0 when they are all installed, 1 when
 #                                                    not; installs nothing
 #
-# Groups, each holding the one before it:
-#   demo   build and run the plug-in and the simulated host with its view, tests off
-#          (scripts/demo.sh, scripts/pictures.sh)
-#   bench  the benchmarks and their report (scripts/bench.sh, bench/callgrind.sh)
-#   test   everything: the tests, the Windows cross build with its tests under wine, the live
-#          window's tests under Xvfb and the fuzzers (scripts/test.sh); it also fetches Debian's
-#          Dear ImGui source for the Windows build
+# Groups, one for each command or stage of scripts/test.sh:
+#   demo     build and run the plug-in and the simulated host with its view, tests off
+#            (scripts/demo.sh, scripts/pictures.sh)
+#   bench    demo's, and the benchmarks and their report (scripts/bench.sh, bench/callgrind.sh)
+#   linux    demo's, and the Linux tests: GoogleTest, the live window's tests under Xvfb, the
+#            comma-decimal locale and Python for the report tests (test.sh default and asan)
+#   windows  the Windows cross build and its tests under wine; it also fetches Debian's Dear
+#            ImGui source for it (test.sh windows)
+#   fuzz     demo's, and clang with libFuzzer and the sanitizers' runtimes (test.sh fuzz)
+#   test     all of them (scripts/test.sh with every stage)
 # A wrong group or option exits 2 with a message, having installed nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,31 +32,40 @@ bench=(
   libbenchmark-dev
   jq valgrind  # the report, instruction counts
 )
-test=(
-  "${bench[@]}"
+linux=(
+  "${demo[@]}"
   libgtest-dev libgmock-dev
-  # The Windows cross build and its tests: mingw-w64 with the posix thread model, wine,
-  # GoogleTest's sources, and dpkg-dev to unpack Debian's Dear ImGui source package.
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest dpkg-dev
   xvfb xauth libx11-dev  # the live window's tests (Xlib presses keys in it)
   locales  # the sources localedef compiles the tests' comma-decimal locale from
-  # The fuzzers: clang with libFuzzer and the sanitizers' runtimes.
+  python3  # the JUnit report's test reads it with Python's XML parser
+)
+windows=(
+  cmake ninja-build
+  libfmt-dev  # header-only in the Windows build
+  # mingw-w64 with the posix thread model, wine, GoogleTest's sources, and dpkg-dev to unpack
+  # Debian's Dear ImGui source package.
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest dpkg-dev
+)
+fuzz=(
+  "${demo[@]}"
   clang libclang-rt-14-dev
 )
+test=("${bench[@]}" "${linux[@]}" "${windows[@]}" "${fuzz[@]}")
 
-usage="usage: scripts/install-deps.sh [--check] [demo|bench|test]..."
+groups_named="demo, bench, linux, windows, fuzz, test"
+usage="usage: scripts/install-deps.sh [--check] [GROUP]... (groups: $groups_named)"
 check=0
 groups=()
 for arg in "$@"; do
   case $arg in
     --check) check=1 ;;
-    demo | bench | test) groups+=("$arg") ;;
+    demo | bench | linux | windows | fuzz | test) groups+=("$arg") ;;
     -*)
       echo "scripts/install-deps.sh: unknown option \"$arg\"; $usage" >&2
       exit 2
       ;;
     *)
-      echo "scripts/install-deps.sh: unknown group \"$arg\" (groups: demo, bench, test)" >&2
+      echo "scripts/install-deps.sh: unknown group \"$arg\" (groups: $groups_named)" >&2
       exit 2
       ;;
   esac
@@ -90,5 +102,5 @@ if ((${#missing[@]})); then
 fi
 
 for group in "${groups[@]}"; do
-  if [[ $group == test ]]; then bash scripts/fetch-imgui-source.sh; fi
+  if [[ $group == windows || $group == test ]]; then bash scripts/fetch-imgui-source.sh; fi
 done

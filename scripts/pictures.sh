@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh demo
 # As in scripts/demo.sh: no tests are built, nor GoogleTest installed for them.
 tests=OFF
-if bash scripts/install-deps.sh --check test; then tests=ON; fi
+if bash scripts/install-deps.sh --check linux; then tests=ON; fi
 cmake --preset default -DSCOREWARP_TESTS=$tests >/dev/null
 cmake --build --preset default --target scorewarp-sim ScorewarpPlugin
 mkdir -p docs/images

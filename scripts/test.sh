@@ -5,11 +5,11 @@
 #   windows  the Windows x64 build (mingw-w64), its tests run under wine
 #   bench    the benchmarks, built (not run) so that they cannot rot; scripts/bench.sh runs them
 #   fuzz     the fuzzers (clang, libFuzzer), each for a minute from a copy of its corpus
+# Each installs only the packages it needs (scripts/install-deps.sh, the group of that name;
+# default and asan share the group linux). An unknown build exits 2 before anything runs.
 # Exits non-zero on any failure or report. Prints how long each build took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-bash scripts/install-deps.sh test
 
 wine_dir=/usr/lib/wine
 # The wine server for the Windows tests: started before ctest (a server that ctest's first
@@ -27,6 +27,10 @@ start_wine() {
 
 run() {
   local preset=$1 started=$SECONDS
+  # Each stage installs only what it needs, so that one stage runs on a machine set up for it.
+  local group=$preset
+  [[ $preset == default || $preset == asan ]] && group=linux
+  bash scripts/install-deps.sh "$group"
   echo "== $preset: configure and build"
   # The tests on, in a build folder that the demo may have configured without them.
   local options=()
@@ -55,4 +59,13 @@ run() {
 
 presets=("$@")
 ((${#presets[@]})) || presets=(default asan windows bench fuzz)
+for preset in "${presets[@]}"; do
+  case $preset in
+    default | asan | windows | bench | fuzz) ;;
+    *)
+      echo "scripts/test.sh: unknown build \"$preset\" (builds: default, asan, windows, bench, fuzz)" >&2
+      exit 2
+      ;;
+  esac
+done
 for preset in "${presets[@]}"; do run "$preset"; done

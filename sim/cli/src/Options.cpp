@@ -301,7 +301,7 @@ Options:
   -c, --command=LINE  run the console line LINE (repeatable; lines run in order), then exit
   -f, --file=FILE     run the console lines of FILE ("-" for standard input), then exit
       --trace         print every SDK call the plug-in makes, as "trace: Class::method(args)"
-                      ("trace[NAME]: ..." with several plug-ins loaded)
+                      ("trace[NAME]: ..." once a second plug-in has been loaded)
       --check         validate PLUGIN instead: run a fixed list of named checks, from opening
                       the library to unloading and reloading it, one line each ("check NAME:
                       ok" or "check NAME: FAILED: reason", then the command line that

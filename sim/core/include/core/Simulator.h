@@ -41,7 +41,8 @@ class Simulator {
  public:
   struct Options {
     // Print every SDK call a plug-in makes, as `trace: Class::method(args) -> result`; with
-    // more than one plug-in loaded each line names its plug-in, as `trace[NAME]: ...`.
+    // once a second plug-in has been loaded each line names its plug-in, as `trace[NAME]: ...`,
+    // for the rest of the run.
     bool trace = false;
     // Console lines may write files (sim_screenshot). The checks and the fuzzer, which run
     // lines made up at random, turn it off.
