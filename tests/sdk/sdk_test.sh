@@ -69,9 +69,10 @@ case $step in
     ;;
 
   paths)
-    # grep -r reads binaries too: RPATHs, __FILE__ and debug information.
+    # grep -r reads binaries too: RPATHs, __FILE__ and debug information. The tree's path as a
+    # whole path, so that a short one (/src) is not found inside others (sim/cli/src/Options.cpp).
     for tree in "$build" "$source"; do
-      found=$(grep -rlF -- "$tree" "$prefix" || true)
+      found=$(grep -rlP -- "(?<![\w./-])\Q$tree\E(?![\w.-])" "$prefix" || true)
       [[ -z $found ]] || fail "installed files name $tree:"$'\n'"$found"
     done
     ;;
