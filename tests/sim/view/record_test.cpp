@@ -198,4 +198,19 @@ TEST(SessionRecord, ARecordThatCannotBeWrittenIsRefusedBeforeTheWindowOpens) {
   EXPECT_TRUE(run.err.ends_with("/no/such/r.sim\": No such file or directory\n")) << run.err;
 }
 
+// A folder gone while the window ran: the record cannot be written when it closes.
+TEST(SessionRecord, ARecordThatCannotBeWrittenAtTheCloseFailsTheRunWithStatus1) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian: xvfb, xauth)";
+  if (std::string(SEND_KEYS).empty()) GTEST_SKIP() << "no Xlib to press keys with (libx11-dev)";
+  const Session run = session("gone", R"(mkdir sub
+"$SIM" --window --record=sub/r.sim "$PLUGIN" > live.out 2> live.err & sim=$!
+"$SEND_KEYS" scorewarp-sim 0 || kill $sim
+rm -r sub
+"$SEND_KEYS" scorewarp-sim Escape || kill $sim
+wait $sim)");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(run.err.starts_with("scorewarp-sim: cannot write record \"/")) << run.err;
+  EXPECT_TRUE(run.err.ends_with("/sub/r.sim\": No such file or directory\n")) << run.err;
+}
+
 }  // namespace
