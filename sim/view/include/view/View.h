@@ -41,7 +41,7 @@ class View : public Attachment {
   // With `record.path` set, the session is written there whole once the window closes, however
   // it closes (a stop signal too); kExitFailed, after one line on `err`, when it cannot be.
   virtual int openWindow(std::ostream& err, const std::string& screenshot,
-                         const WindowRecord& record = {}) = 0;
+                         const WindowRecord& record) = 0;
 
   // Adds the view's console command (sim_screenshot) to `console`, as a host command
   // (core/HostCommand.h).
