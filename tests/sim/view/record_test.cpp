@@ -203,8 +203,9 @@ TEST(SessionRecord, ARecordThatCannotBeWrittenAtTheCloseFailsTheRunWithStatus1) 
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian: xvfb, xauth)";
   if (std::string(SEND_KEYS).empty()) GTEST_SKIP() << "no Xlib to press keys with (libx11-dev)";
   const Session run = session("gone", R"(mkdir sub
-"$SIM" --window --record=sub/r.sim "$PLUGIN" > live.out 2> live.err & sim=$!
+"$SIM" -c "plugin_enabled 1" --window --record=sub/r.sim "$PLUGIN" > live.out 2> live.err & sim=$!
 "$SEND_KEYS" scorewarp-sim 0 || kill $sim
+wait_for "sim: goal 1"
 rm -r sub
 "$SEND_KEYS" scorewarp-sim Escape || kill $sim
 wait $sim)");
