@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "base/MessagePrefix.h"
 #include "base/Platform.h"
 #include "base/SignalUse.h"
+#include "base/WholeFile.h"
 #include "check/Checks.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
@@ -81,6 +84,35 @@ int refuseWindow(std::ostream& err, const std::string& fault) {
   return kExitCannotStart;
 }
 
+// ---- The record of a live window's session
+
+// A record's start: how it was made, then the lines the run was given before the window, so
+// that `-f` of the record starts from the same state (a script's lines copied under a comment
+// naming it).
+std::string recordHeader(const std::vector<std::string>& args, const CommandLineOptions& options) {
+  std::string header = "# a live window's session, recorded by: scorewarp-sim";
+  for (const std::string& arg : args) header += " " + text::shellWord(arg);
+  header += "\n";
+  for (const auto& source : options.sources) {
+    if (source.kind == CommandLineOptions::Source::Line) {
+      header += source.text + "\n";
+      continue;
+    }
+    header += "# -f " + text::escaped(source.text) + "\n";
+    std::ifstream script(source.text, std::ios::binary);
+    std::string lines{std::istreambuf_iterator<char>(script), {}};
+    if (!lines.empty() && lines.back() != '\n') lines += '\n';
+    header += lines;
+  }
+  return header;
+}
+
+// A record that cannot be written is known before the plug-in loads and the window opens.
+int refuseRecord(std::ostream& err, const Error& e) {
+  err << kMessagePrefix << text::escaped(e.what()) << "\n";
+  return kExitCannotStart;
+}
+
 // ---- The lines of a run
 
 // How the lines of a run, and what followed them, went.
@@ -143,10 +175,10 @@ LinesRun runLines(Simulator& simulator, const CommandLineOptions& options, std::
 // ---- What follows the lines
 
 // The live window is a session like the prompt: what its lines and keys did is shown there.
-void runWindow(Simulator& simulator, View& view, const std::string& screenshot, std::ostream& err,
-               LinesRun& run) {
+void runWindow(Simulator& simulator, View& view, const CommandLineOptions& options,
+               std::ostream& err, LinesRun& run) {
   const int before = simulator.console().errorCount();
-  run.windowStatus = view.openWindow(err, screenshot);
+  run.windowStatus = view.openWindow(err, options.screenshot, options.windowRecord);
   run.sessionErrors += simulator.console().errorCount() - before;
 }
 
@@ -174,7 +206,7 @@ void afterLines(Simulator& simulator, View& view, const CommandLineOptions& opti
                 std::ostream& err, LinesRun& run) {
   if (stopSignal() != 0) return;
   if (options.window) {
-    if (!simulator.quitRequested()) runWindow(simulator, view, options.screenshot, err, run);
+    if (!simulator.quitRequested()) runWindow(simulator, view, options, err, run);
     if (run.windowStatus != kExitOk) return;
   } else if (!options.screenshot.empty()) {
     writeScreenshot(simulator, view, options.screenshot, run);
@@ -250,6 +282,9 @@ int runOptions(const std::vector<std::string>& args, std::istream& in, std::ostr
   // The files to write mean what they meant where the run started, whatever folder a plug-in
   // moves to (a plug-in's path: Simulator::load; the scripts are opened before any loads).
   options.screenshot = fromStartFolder(options.screenshot);
+  if (!options.record.empty()) {
+    options.windowRecord = {fromStartFolder(options.record), recordHeader(args, options)};
+  }
   options.checkOptions.junit = fromStartFolder(options.checkOptions.junit);
   // Answer what needs no plug-in.
   if (options.help) return printText(out, usageText());
@@ -262,6 +297,13 @@ int runOptions(const std::vector<std::string>& args, std::istream& in, std::ostr
   if (options.window) {
     if (const std::string fault = windowUnavailable(); !fault.empty()) {
       return refuseWindow(err, fault);
+    }
+  }
+  if (!options.record.empty()) {
+    try {
+      requireWritableFile(options.windowRecord.path, "record");
+    } catch (const Error& e) {
+      return refuseRecord(err, e);
     }
   }
   return runHost(options, plugin, in, out, err, interactive);

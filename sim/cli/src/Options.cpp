@@ -34,7 +34,8 @@ enum LongOnly : int {
   kScreenshot,
   kWindow,
   kRepeat,
-  kRandomise
+  kRandomise,
+  kRecord
 };
 
 const option kLongOptions[] = {{"command", required_argument, nullptr, 'c'},
@@ -55,6 +56,7 @@ const option kLongOptions[] = {{"command", required_argument, nullptr, 'c'},
                                {"junit", required_argument, nullptr, kJunit},
                                {"repeat", required_argument, nullptr, kRepeat},
                                {"randomise", no_argument, nullptr, kRandomise},
+                               {"record", required_argument, nullptr, kRecord},
                                {nullptr, 0, nullptr, 0}};
 
 // The leading ':' makes a missing argument answer ':' rather than '?'.
@@ -182,6 +184,10 @@ bool takeRunOption(CommandLineOptions& options, int code, const char* arg) {
     case kWindow:
       options.window = true;
       return true;
+    case kRecord:
+      if (*arg == '\0') throw OptionError("invalid argument '' for '--record': a file is expected");
+      options.record = arg;
+      return true;
     case kList:
       options.listChecks = true;
       return true;
@@ -268,6 +274,15 @@ void refuseMismatches(const CommandLineOptions& options, bool checkOption) {
   if (options.check && (options.window || !options.screenshot.empty())) {
     throw OptionError("--check takes no --window or --screenshot");
   }
+  // Only the live window has a session to record.
+  if (!options.record.empty() && !options.window) throw OptionError("--record goes with --window");
+  // The record holds the lines given before the window; standard input's cannot be read twice.
+  for (const auto& source : options.sources) {
+    if (!options.record.empty() && source.kind == CommandLineOptions::Source::Script &&
+        source.text == "-") {
+      throw OptionError("--record takes no -f - (standard input's lines cannot be recorded)");
+    }
+  }
   const bool chooses = !options.checkOptions.only.empty();
   if (!options.check && (checkOption || (chooses && !options.listChecks))) {
     throw OptionError(
@@ -332,6 +347,9 @@ Options:
       --window        after the lines ran, show the host in a live window until it is closed
                       (F2 shows the settings; Escape or a "quit" line closes it); with
                       --screenshot, write its third frame and close
+      --record=FILE   with --window: when the window closes (a signal too), write to FILE
+                      the console lines that replay its session with -f FILE: the lines
+                      given before it, typed lines, bound keys' presses, game time, frames
   -h, --help          print this text and exit
       --version       print the version and exit
   --                  end the options: what follows is PLUGIN, even when it starts with "-"

@@ -5,6 +5,7 @@
 
 #include "base/Error.h"
 #include "check/Checks.h"
+#include "view/View.h"
 
 namespace sim {
 
@@ -28,6 +29,9 @@ struct CommandLineOptions {
   // After the lines: write a frame of the host's view to this PNG; open the live window.
   std::string screenshot;
   bool window = false;
+  // With the window: write its session to this file as console lines that replay it.
+  std::string record;
+  WindowRecord windowRecord;  // where and with what start the command line writes it
   CheckOptions checkOptions;
   // Print the checks' names and descriptions instead.
   bool listChecks = false;

@@ -16,6 +16,7 @@
 #include "GlfwKeys.h"
 #include "HostView.h"
 #include "Screenshot.h"
+#include "SessionRecord.h"
 #include "backends/imgui_impl_glfw.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "base/Error.h"
@@ -198,8 +199,10 @@ void stopImGui(Frames& frames) {
   });
 }
 
-// Runs the keys pressed since the last frame, as the host hands them on.
-void handOnKeys(Simulator& simulator, HostView& view, Input& input, GLFWwindow* window) {
+// Runs the keys pressed since the last frame, as the host hands them on; a bound one's
+// `press` goes into the record (an unbound one does nothing).
+void handOnKeys(Simulator& simulator, HostView& view, Input& input, GLFWwindow* window,
+                SessionRecord* record) {
   if (input.menuKey) view.showSettings(!view.settingsShown());
   // A popup first, then a typed line: neither lost by closing the window under them.
   if (input.closeKey && !view.takeEscape()) glfwSetWindowShouldClose(window, GLFW_TRUE);
@@ -210,13 +213,18 @@ void handOnKeys(Simulator& simulator, HostView& view, Input& input, GLFWwindow* 
   std::vector<const char*> keys;
   keys.swap(input.keys);
   if (uiTakesKeys) return;
-  for (const char* key : keys) simulator.runLine(std::string("press ") + key);
+  for (const char* key : keys) {
+    const std::string line = std::string("press ") + key;
+    if (record != nullptr && simulator.console().binds().contains(key)) record->lineRan(line);
+    simulator.runLine(line);
+  }
 }
 
 // Runs the line typed into the console pane in the last frame, echoed as a typed line is.
-void runTypedLine(Simulator& simulator, HostView& view) {
+void runTypedLine(Simulator& simulator, HostView& view, SessionRecord* record) {
   if (std::optional<std::string> line = view.takeTypedLine()) {
     simulator.console().log("] " + *line);
+    if (record != nullptr) record->lineRan(*line);
     simulator.runLine(*line);
   }
 }
@@ -235,15 +243,15 @@ struct RealTime {
 };
 
 // Runs the physics' fixed steps for the real time gone by; a goal is replied as `sim_run`'s.
-void runPhysics(Simulator& simulator, RealTime& clock) {
+void runPhysics(Simulator& simulator, RealTime& clock, SessionRecord* record) {
   const double step = 1.0 / arena::kStepsPerSecond;
   const double now = glfwGetTime();
   clock.behind = std::min(clock.behind + now - clock.last, kMaxLag);
   clock.last = now;
   for (; clock.behind >= step; clock.behind -= step) {
-    if (std::optional<int> goal = simulator.game().step()) {
-      simulator.console().reply("goal " + std::to_string(*goal));
-    }
+    const std::optional<int> goal = simulator.game().step();
+    if (record != nullptr) record->stepped(goal.has_value());
+    if (goal) simulator.console().reply("goal " + std::to_string(*goal));
   }
 }
 
@@ -296,7 +304,7 @@ std::string windowUnavailable() {
 }
 
 int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
-                  const std::string& screenshot) {
+                  const std::string& screenshot, SessionRecord* record) {
   // Open a window on the display.
   GLFWwindow* window = openWindow(err);
   if (window == nullptr) return kExitCannotStart;
@@ -315,15 +323,16 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
   RealTime clock;
   for (int frame = 1; !windowDone(simulator, window); ++frame) {
     glfwPollEvents();
-    handOnKeys(simulator, view, input, window);
-    runPhysics(simulator, clock);
+    handOnKeys(simulator, view, input, window, record);
+    runPhysics(simulator, clock, record);
     renderFrame(gl, view, context);
+    if (record != nullptr) record->frameDrawn();
     if (!screenshot.empty() && frame == kScreenshotFrame) {
       status = writeFrame(gl, screenshot, err);
       glfwSetWindowShouldClose(window, GLFW_TRUE);
     }
     glfwSwapBuffers(window);
-    runTypedLine(simulator, view);
+    runTypedLine(simulator, view, record);
     // Whoever reads the console sees what this frame printed while the window stays open.
     simulator.console().out().flush();
   }

@@ -6,6 +6,7 @@
 namespace sim {
 
 class HostView;
+class SessionRecord;
 class Simulator;
 
 // The host in a real window (GLFW, Dear ImGui's OpenGL3 backend), until the window closes.
@@ -26,8 +27,9 @@ class Simulator;
 // Returns the exit status (core/ExitStatus.h): kExitOk once closed; kExitCannotStart after one
 // line on `err` when there is no display or no OpenGL 3 context. With `screenshot` set, the
 // window writes its third frame there as a PNG and closes (kExitFailed, after one line on
-// `err`, if the file cannot be written).
+// `err`, if the file cannot be written). With `record` set, what the window runs goes into it
+// (SessionRecord.h): typed lines, bound keys' presses, the physics' steps and the frames.
 int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
-                  const std::string& screenshot);
+                  const std::string& screenshot, SessionRecord* record);
 
 }  // namespace sim

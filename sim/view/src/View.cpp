@@ -3,14 +3,21 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "HostView.h"
 #include "LiveWindow.h"
 #include "Screenshot.h"
+#include "SessionRecord.h"
 #include "base/Error.h"
+#include "base/ExitStatus.h"
+#include "base/MessagePrefix.h"
 #include "base/Platform.h"
+#include "base/WholeFile.h"
 #include "console/Console.h"
 #include "console/HostCommand.h"
 #include "core/Simulator.h"
+#include "text/Escape.h"
 
 namespace sim {
 
@@ -32,10 +39,21 @@ class BuiltView : public View {
     writePng(path, renderer.render());
   }
 
-  int openWindow(std::ostream& err, const std::string& screenshot) override {
+  int openWindow(std::ostream& err, const std::string& screenshot,
+                 const WindowRecord& record) override {
     inWindow_ = true;
-    const int status = runLiveWindow(simulator_, host_, err, screenshot);
+    std::optional<SessionRecord> session;
+    if (!record.path.empty()) session.emplace(record.header);
+    int status = runLiveWindow(simulator_, host_, err, screenshot, session ? &*session : nullptr);
     inWindow_ = false;
+    if (session) {
+      try {
+        writeWholeFile(record.path, session->text(), "record");
+      } catch (const Error& e) {
+        err << kMessagePrefix << text::escaped(e.what()) << "\n";
+        if (status == kExitOk) status = kExitFailed;
+      }
+    }
     return status;
   }
 

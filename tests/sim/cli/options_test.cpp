@@ -122,6 +122,11 @@ TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
       {{"--screenshot="}, "invalid argument '' for '--screenshot': a file is expected"},
       {{"--window", "--screenshot", ""},
        "invalid argument '' for '--screenshot': a file is expected"},
+      {{"--record=r.sim"}, "--record goes with --window"},
+      {{"--check", "--record=r.sim"}, "--record goes with --window"},
+      {{"--window", "--record="}, "invalid argument '' for '--record': a file is expected"},
+      {{"--window", "--record=r.sim", "-f", "-"},
+       "--record takes no -f - (standard input's lines cannot be recorded)"},
       {{"--junit=r.xml"},
        "--in-process, --strictness, --seed, --timeout-ms, --only, --json, --junit, --repeat and "
        "--randomise go with --check"},
@@ -134,7 +139,8 @@ TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
        "invalid argument '0' for '--repeat': a whole number from 1 to 10000 is expected"},
       {{"--check", "--repeat=10001"},
        "invalid argument '10001' for '--repeat': a whole number from 1 to 10000 is expected"},
-      {{"--check", "--r"}, "option '--r' is ambiguous; possibilities: '--repeat' '--randomise'"},
+      {{"--check", "--r"},
+       "option '--r' is ambiguous; possibilities: '--repeat' '--randomise' '--record'"},
       {{"--list", "--only=load", "--json"},
        "--in-process, --strictness, --seed, --timeout-ms, --only, --json, --junit, --repeat and "
        "--randomise go with --check"},

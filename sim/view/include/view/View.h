@@ -9,6 +9,14 @@ namespace sim {
 
 class Console;
 
+// Where a live window writes its session as console lines that replay it (`--record=FILE`):
+// `path` empty for none; `header` the text the record starts with (each line ending in a
+// newline), what the run did before the window opened.
+struct WindowRecord {
+  std::string path;
+  std::string header;
+};
+
 // The simulated host made visible: each frame drawn with the view shows the arena, the host's
 // settings window with the plug-in's panel, the plug-in's window while open, and a console
 // pane. Drawing it reads the game and the console and changes neither.
@@ -30,7 +38,10 @@ class View : public Attachment {
   // kExitCannotStart no display or no view in the build (after saying so on `err`).
   // `screenshot`, when not empty, is written from the window's first frames and then the window
   // closes by itself (for tests under a virtual display); kExitFailed when it cannot be.
-  virtual int openWindow(std::ostream& err, const std::string& screenshot) = 0;
+  // With `record.path` set, the session is written there whole once the window closes, however
+  // it closes (a stop signal too); kExitFailed, after one line on `err`, when it cannot be.
+  virtual int openWindow(std::ostream& err, const std::string& screenshot,
+                         const WindowRecord& record) = 0;
 
   // Adds the view's console command (sim_screenshot) to `console`, as a host command
   // (core/HostCommand.h).
