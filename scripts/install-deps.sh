@@ -8,18 +8,20 @@
 #
 # Groups, each holding the one before it:
 #   demo   build and run the plug-in and the simulated host with its view, tests off
-#          (scripts/demo.sh, scripts/pictures.sh)
+#          (scripts/demo.sh, scripts/pictures.sh); it also fetches Debian's Dear ImGui source,
+#          which the plug-ins' private copy is compiled from
 #   bench  the benchmarks and their report (scripts/bench.sh, bench/callgrind.sh)
 #   test   everything: the tests, the Windows cross build with its tests under wine, the live
-#          window's tests under Xvfb and the fuzzers (scripts/test.sh); it also fetches Debian's
-#          Dear ImGui source for the Windows build
+#          window's tests under Xvfb and the fuzzers (scripts/test.sh)
 # A wrong group or option exits 2 with a message, having installed nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 demo=(
   g++ cmake ninja-build pkg-config
-  libfmt-dev libimgui-dev libstb-dev
+  # Dear ImGui: the programs' copy with the view's backends (libimgui-dev); the plug-ins' copy
+  # compiled from Debian's source package, which dpkg-dev unpacks; stb for both.
+  libfmt-dev libimgui-dev libstb-dev dpkg-dev
   libreadline-dev  # line editing at the prompt
   # The host view: headless pictures (OSMesa) and the live window (GLFW).
   libosmesa6-dev libglfw3-dev
@@ -33,8 +35,8 @@ test=(
   "${bench[@]}"
   libgtest-dev libgmock-dev
   # The Windows cross build and its tests: mingw-w64 with the posix thread model, wine,
-  # GoogleTest's sources, and dpkg-dev to unpack Debian's Dear ImGui source package.
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest dpkg-dev
+  # GoogleTest's sources.
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest
   xvfb xauth libx11-dev  # the live window's tests (Xlib presses keys in it)
   locales  # the sources localedef compiles the tests' comma-decimal locale from
   # The fuzzers: clang with libFuzzer and the sanitizers' runtimes.
@@ -89,6 +91,5 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-for group in "${groups[@]}"; do
-  if [[ $group == test ]]; then bash scripts/fetch-imgui-source.sh; fi
-done
+# Every group holds demo, which builds Dear ImGui from its source.
+bash scripts/fetch-imgui-source.sh
