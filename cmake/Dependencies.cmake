@@ -83,7 +83,7 @@ endif()
 
 if(windows_cross)
   # The programs' copy: the same sources.
-  add_library(imgui_static ALIAS imgui_sectioned)
+  add_library(imgui::imgui ALIAS imgui_sectioned)
 else()
   # The programs' copy: Debian's libimgui-dev ships only a static archive, built
   # position-independent, with the view's backends, and uses stb_truetype from libstb-dev.
@@ -95,8 +95,8 @@ else()
     IMPORTED_LOCATION ${IMGUI_LIBRARY}
     INTERFACE_INCLUDE_DIRECTORIES ${IMGUI_INCLUDE_DIR}
     INTERFACE_LINK_LIBRARIES "${STB_LIBRARY};m")
+  add_library(imgui::imgui ALIAS imgui_static)
 endif()
-add_library(imgui::imgui ALIAS imgui_static)
 
 # ---- GoogleTest and Google Benchmark
 if(SCOREWARP_TESTS)
