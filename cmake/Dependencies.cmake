@@ -3,12 +3,14 @@
 #
 # fmt::fmt             compiled fmt, for the simulated host and pluginsdk
 # fmt::fmt-header-only fmt inside the user's own code, for the plug-in, which stays self-contained
-# imgui::imgui         Dear ImGui, one static copy in each program and in the plug-in
+# imgui::imgui         Dear ImGui, one static copy in each program
+# imgui_sectioned      Dear ImGui built from its source, the plug-ins' private copy
 # GTest::gtest_main    GoogleTest
 #
-# The Windows cross build cannot link Debian's Linux libraries: it uses fmt header-only, builds
-# Dear ImGui from Debian's source package and GoogleTest from Debian's sources. A native Windows
-# build (MSVC) finds fmt and GoogleTest with find_package and is given Dear ImGui's sources.
+# The Windows cross build cannot link Debian's Linux libraries: it uses fmt header-only, Dear
+# ImGui from Debian's source package for the programs too, and GoogleTest from Debian's sources.
+# A native Windows build (MSVC) finds fmt and GoogleTest with find_package and is given Dear
+# ImGui's sources.
 set(windows_cross OFF)
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(windows_cross ON)
@@ -35,26 +37,56 @@ else()
 endif()
 
 # ---- Dear ImGui
-if(windows_cross)
-  set(SCOREWARP_IMGUI_SOURCE ${PROJECT_SOURCE_DIR}/.deps/imgui
-      CACHE PATH "Dear ImGui sources (Debian source package imgui)")
+include(GNUInstallDirs)  # the installed copy's include folder
+# The plug-ins' private copy, imgui_sectioned, is compiled from Debian's source package (fetched
+# into .deps/imgui by scripts/fetch-imgui-source.sh) with one section per function and per
+# object, so that a plug-in linked with --gc-sections (pluginsdk_add_plugin) carries only the
+# parts of Dear ImGui its code reaches: mapping that copy is most of what loading a plug-in
+# costs. It is installed with the SDK as libpluginsdk-imgui.a, with its headers. On Linux it is
+# compiled as Debian compiles its archive, with stb's headers from libstb-dev.
+set(SCOREWARP_IMGUI_SOURCE ${PROJECT_SOURCE_DIR}/.deps/imgui
+    CACHE PATH "Dear ImGui sources (Debian source package imgui)")
+if(NOT EXISTS ${SCOREWARP_IMGUI_SOURCE}/imgui.h)
+  message(FATAL_ERROR
+    "no Dear ImGui sources in ${SCOREWARP_IMGUI_SOURCE}: run scripts/fetch-imgui-source.sh")
 endif()
-if(SCOREWARP_IMGUI_SOURCE)
-  if(NOT EXISTS ${SCOREWARP_IMGUI_SOURCE}/imgui.h)
-    message(FATAL_ERROR
-      "no Dear ImGui sources in ${SCOREWARP_IMGUI_SOURCE}: run scripts/fetch-imgui-source.sh")
-  endif()
-  add_library(imgui_static STATIC
-    ${SCOREWARP_IMGUI_SOURCE}/imgui.cpp
-    ${SCOREWARP_IMGUI_SOURCE}/imgui_draw.cpp
-    ${SCOREWARP_IMGUI_SOURCE}/imgui_tables.cpp
-    ${SCOREWARP_IMGUI_SOURCE}/imgui_widgets.cpp)
-  target_include_directories(imgui_static SYSTEM PUBLIC ${SCOREWARP_IMGUI_SOURCE})
+add_library(imgui_sectioned STATIC
+  ${SCOREWARP_IMGUI_SOURCE}/imgui.cpp
+  ${SCOREWARP_IMGUI_SOURCE}/imgui_draw.cpp
+  ${SCOREWARP_IMGUI_SOURCE}/imgui_tables.cpp
+  ${SCOREWARP_IMGUI_SOURCE}/imgui_widgets.cpp)
+target_include_directories(imgui_sectioned SYSTEM PUBLIC
+  $<BUILD_INTERFACE:${SCOREWARP_IMGUI_SOURCE}>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/pluginsdk-imgui>)
+# Hidden: nothing of it is a plug-in's to export.
+set_target_properties(imgui_sectioned PROPERTIES
+  OUTPUT_NAME pluginsdk-imgui
+  EXPORT_NAME imgui
+  POSITION_INDEPENDENT_CODE ON
+  CXX_VISIBILITY_PRESET hidden
+  VISIBILITY_INLINES_HIDDEN ON)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  # Its warnings are its authors' (-w): the project's warnings are for its own code.
+  target_compile_options(imgui_sectioned PRIVATE -ffunction-sections -fdata-sections -w)
+endif()
+if(WIN32)
   # The hosts give it their own clipboard: it needs no Win32 clipboard or input method calls.
-  target_compile_definitions(imgui_static PUBLIC IMGUI_DISABLE_WIN32_FUNCTIONS=1)
+  target_compile_definitions(imgui_sectioned PUBLIC IMGUI_DISABLE_WIN32_FUNCTIONS=1)
 else()
-  # Debian's libimgui-dev ships only a static archive, built position-independent, and uses
-  # stb_truetype from libstb-dev. Each program and the plug-in link their own copy.
+  find_path(SCOREWARP_STB_INCLUDE_DIR stb/stb_truetype.h REQUIRED)
+  target_include_directories(imgui_sectioned SYSTEM PRIVATE ${SCOREWARP_STB_INCLUDE_DIR})
+  target_compile_definitions(imgui_sectioned PRIVATE
+    "IMGUI_STB_RECT_PACK_FILENAME=<stb/stb_rect_pack.h>"
+    "IMGUI_STB_TRUETYPE_FILENAME=<stb/stb_truetype.h>")
+  target_link_libraries(imgui_sectioned PUBLIC m)
+endif()
+
+if(windows_cross)
+  # The programs' copy: the same sources.
+  add_library(imgui::imgui ALIAS imgui_sectioned)
+else()
+  # The programs' copy: Debian's libimgui-dev ships only a static archive, built
+  # position-independent, with the view's backends, and uses stb_truetype from libstb-dev.
   find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
   find_library(IMGUI_LIBRARY NAMES libimgui.a REQUIRED)
   find_library(STB_LIBRARY NAMES libstb.a REQUIRED)
@@ -63,8 +95,8 @@ else()
     IMPORTED_LOCATION ${IMGUI_LIBRARY}
     INTERFACE_INCLUDE_DIRECTORIES ${IMGUI_INCLUDE_DIR}
     INTERFACE_LINK_LIBRARIES "${STB_LIBRARY};m")
+  add_library(imgui::imgui ALIAS imgui_static)
 endif()
-add_library(imgui::imgui ALIAS imgui_static)
 
 # ---- GoogleTest and Google Benchmark
 if(SCOREWARP_TESTS)

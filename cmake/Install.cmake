@@ -34,6 +34,11 @@ install(TARGETS pluginsdk pluginsdk_plugin EXPORT pluginsdkTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS pluginsdk_plugin_base ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The plug-ins' private Dear ImGui, pluginsdk::imgui, with the headers it was compiled from.
+install(TARGETS imgui_sectioned EXPORT pluginsdkTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${SCOREWARP_IMGUI_SOURCE}/imgui.h ${SCOREWARP_IMGUI_SOURCE}/imconfig.h
+  ${SCOREWARP_IMGUI_SOURCE}/imgui_internal.h ${SCOREWARP_IMGUI_SOURCE}/imstb_textedit.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pluginsdk-imgui)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/include/pluginsdk
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
 install(FILES ${PROJECT_SOURCE_DIR}/host/src/BakkesModPlugin.cpp
@@ -57,6 +62,7 @@ install(FILES
   ${PROJECT_BINARY_DIR}/pluginsdk/pluginsdkConfigVersion.cmake
   ${PROJECT_SOURCE_DIR}/cmake/pluginsdk/pluginsdkAddPlugin.cmake
   ${PROJECT_SOURCE_DIR}/cmake/pluginsdk/plugin-exports.map
+  ${PROJECT_SOURCE_DIR}/cmake/pluginsdk/plugin-keep.ld
   DESTINATION ${sdk_package_folder})
 
 # ---- pkg-config: a plug-in without a panel, built by one compiler command

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fetches Debian's source package of Dear ImGui into .deps/imgui for the Windows cross build,
-# which cannot link Debian's Linux archive. Uses a private deb-src list (mirroring the
+# Fetches Debian's source package of Dear ImGui into .deps/imgui: the plug-ins' private copy is
+# compiled from it with one section per function (cmake/Dependencies.cmake), and the Windows
+# cross build, which cannot link Debian's Linux archive, compiles its programs' copy from it too. Uses a private deb-src list (mirroring the
 # configured Debian archive) and a private apt state folder, so /etc/apt is left alone.
 # A no-op once the sources are there.
 set -euo pipefail

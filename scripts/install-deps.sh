@@ -12,17 +12,20 @@
 #   bench    demo's, and the benchmarks and their report (scripts/bench.sh, bench/callgrind.sh)
 #   linux    demo's, and the Linux tests: GoogleTest, the live window's tests under Xvfb, the
 #            comma-decimal locale and Python for the report tests (test.sh default and asan)
-#   windows  the Windows cross build and its tests under wine; it also fetches Debian's Dear
-#            ImGui source for it (test.sh windows)
+#   windows  the Windows cross build and its tests under wine (test.sh windows)
 #   fuzz     demo's, and clang with libFuzzer and the sanitizers' runtimes (test.sh fuzz)
 #   test     all of them (scripts/test.sh with every stage)
+# Each also fetches Debian's Dear ImGui source, which the plug-ins' private copy is compiled
+# from (scripts/fetch-imgui-source.sh).
 # A wrong group or option exits 2 with a message, having installed nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 demo=(
   g++ cmake ninja-build pkg-config
-  libfmt-dev libimgui-dev libstb-dev
+  # Dear ImGui: the programs' copy with the view's backends (libimgui-dev); the plug-ins' copy
+  # compiled from Debian's source package, which dpkg-dev unpacks; stb for both.
+  libfmt-dev libimgui-dev libstb-dev dpkg-dev
   libreadline-dev  # line editing at the prompt
   # The host view: headless pictures (OSMesa) and the live window (GLFW).
   libosmesa6-dev libglfw3-dev
@@ -101,6 +104,5 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-for group in "${groups[@]}"; do
-  if [[ $group == windows || $group == test ]]; then bash scripts/fetch-imgui-source.sh; fi
-done
+# Every group builds the plug-in, whose Dear ImGui is compiled from its source.
+bash scripts/fetch-imgui-source.sh

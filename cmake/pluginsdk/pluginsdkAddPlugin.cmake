@@ -8,7 +8,10 @@
 #     so nothing keeps the library in memory once the host closes it (GCC is also told not to
 #     make them, -fno-gnu-unique);
 #   - a private Dear ImGui (with stb): linked in statically, exported by nothing, and with
-#     -Bsymbolic never bound to the host's copy, as a host expects of each plug-in;
+#     -Bsymbolic never bound to the host's copy, as a host expects of each plug-in; compiled with
+#     one section per function, as the plug-in's own code is, and linked with --gc-sections,
+#     so that only what the plug-in's code reaches is in the library (on Windows too); on ELF
+#     the plug-in's own object files stay whole (plugin-keep.ld, beside this file);
 #   - symbols left unresolved refused at link time (-z defs), so that a missing definition is
 #     a link error rather than a load error. A build whose runtime is provided by the host
 #     program (a sanitizer's) sets PLUGINSDK_ALLOW_UNDEFINED to skip this.
@@ -18,6 +21,7 @@
 include_guard(GLOBAL)
 
 set_property(GLOBAL PROPERTY PLUGINSDK_EXPORT_LIST ${CMAKE_CURRENT_LIST_DIR}/plugin-exports.map)
+set_property(GLOBAL PROPERTY PLUGINSDK_KEEP_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/plugin-keep.ld)
 
 function(pluginsdk_add_plugin target)
   if(ARGC LESS 2)
@@ -38,6 +42,12 @@ function(pluginsdk_add_plugin target)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${target} PRIVATE pluginsdk::plugin pluginsdk::imgui)
+  # One section per function and object, here as in pluginsdk::imgui, and the linker keeps only
+  # those the entry points reach: a plug-in maps only the code it uses, on every reload.
+  target_compile_options(${target} PRIVATE
+    $<$<CXX_COMPILER_ID:GNU,Clang>:-ffunction-sections -fdata-sections>)
+  target_link_options(${target} PRIVATE
+    $<$<CXX_COMPILER_ID:GNU,Clang>:-Wl,--gc-sections -Wl,-O1 -Wl,--as-needed>)
 
   # A Windows DLL exports only what is marked dllexport and binds its references to its own
   # definitions already: nothing more is needed there.
@@ -46,9 +56,12 @@ function(pluginsdk_add_plugin target)
   endif()
   get_property(export_list GLOBAL PROPERTY PLUGINSDK_EXPORT_LIST)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+  # plugin-keep.ld keeps the plug-in's own sections whole: see that file.
+  get_property(keep_script GLOBAL PROPERTY PLUGINSDK_KEEP_SCRIPT)
   target_link_options(${target} PRIVATE
-    -Wl,--exclude-libs,ALL -Wl,-Bsymbolic -Wl,--version-script=${export_list})
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${export_list})
+    -Wl,--exclude-libs,ALL -Wl,-Bsymbolic -Wl,--version-script=${export_list}
+    -Wl,-T,${keep_script})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${export_list} ${keep_script})
   if(NOT PLUGINSDK_ALLOW_UNDEFINED)
     target_link_options(${target} PRIVATE -Wl,-z,defs)
   endif()
