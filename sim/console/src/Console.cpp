@@ -55,7 +55,7 @@ Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
 void Console::log(std::string_view line) {
   out_ << line << '\n';
-  keepPrinted(std::string(line));
+  if (keepsPrinted_) keepPrinted(std::string(line));
 }
 
 void Console::reply(std::string_view text) {
@@ -65,6 +65,7 @@ void Console::reply(std::string_view text) {
 }
 
 void Console::keepPrinted(std::string line) {
+  if (!keepsPrinted_) return;
   if (printed_.size() == kKeptLines) printed_.pop_front();
   printed_.push_back(std::move(line));
 }

@@ -77,6 +77,9 @@ void addExpectCommands(Console& console) {
                  "previous expect_line (or the start of the run)",
                  [&console, sinceStart](const CommandArgs& args) {
                    requireUsage(!args.empty());
+                   if (!console.keepsPrinted()) {
+                     throw Error("this host keeps no printed lines; run it from scorewarp-sim");
+                   }
                    std::string text;
                    for (const std::string& word : args) text += (text.empty() ? "" : " ") + word;
                    bool found = false;

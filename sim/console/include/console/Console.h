@@ -107,9 +107,14 @@ class Console {
   // The most lines printed() keeps: past that the oldest go, so a long run with no mark holds
   // a bounded log.
   static constexpr std::size_t kKeptLines = 10000;
-  // The lines log() and reply() printed since the last markPrinted() (or since the console was
-  // made), as printed; the last kKeptLines of them. The lines a plug-in's trace prints are not
-  // among them.
+  // Whether the console keeps the lines it prints, for printed(): off until the command line
+  // turns it on for its run, so that a simulator made by a check, the fuzzer or a test keeps
+  // none and pays nothing per line.
+  void setKeepsPrinted(bool keeps) { keepsPrinted_ = keeps; }
+  bool keepsPrinted() const { return keepsPrinted_; }
+  // The lines log() and reply() printed since the last markPrinted() (or since keeping was
+  // turned on), as printed; the last kKeptLines of them. The lines a plug-in's trace prints are
+  // not among them.
   const std::deque<std::string>& printed() const { return printed_; }
   // Starts printed() afresh: the lines printed from now on.
   void markPrinted() { printed_.clear(); }
@@ -224,6 +229,7 @@ class Console {
   std::set<std::tuple<std::string, Owner, Owner>> toldTakeovers_;
   std::function<void()> lineEnd_;
   std::deque<std::string> printed_;
+  bool keepsPrinted_ = false;
   bool failed_ = false;
   int errors_ = 0;
   int depth_ = 0;
