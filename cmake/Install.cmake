@@ -46,6 +46,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/host/src/BakkesModPlugin.cpp
 # The template a plug-in's author copies to start from.
 install(FILES ${PROJECT_SOURCE_DIR}/template/CMakeLists.txt
   ${PROJECT_SOURCE_DIR}/template/TemplatePlugin.cpp
+  ${PROJECT_SOURCE_DIR}/template/greet.sim
   DESTINATION ${CMAKE_INSTALL_DATADIR}/pluginsdk/template)
 
 # ---- The CMake package: the exported targets, pluginsdk_add_plugin and its export list

@@ -110,3 +110,34 @@ function(pluginsdk_add_check target)
             --seed=${arg_SEED} --junit=${CMAKE_CURRENT_BINARY_DIR}/${target}.check.xml
             $<TARGET_FILE:${target}>)
 endfunction()
+
+# pluginsdk_add_scenario(TARGET SCRIPT): a test, TARGET.scenario.NAME (NAME the script's file
+# name without its extension), that loads the plug-in library TARGET in the host
+# pluginsdk::scorewarp-sim and runs the console lines of SCRIPT (relative to the folder of the
+# CMakeLists.txt that calls it):
+#   scorewarp-sim -f SCRIPT TARGET-FILE
+# It passes when every line ran and every `expect` and `expect_line` of the script held (the
+# host's status 0); a line that failed gives status 1, and its message is in the test's output.
+function(pluginsdk_add_scenario target)
+  set(usage "the call is pluginsdk_add_scenario(TARGET SCRIPT)")
+  if(NOT ARGC EQUAL 2)
+    message(FATAL_ERROR "pluginsdk_add_scenario(${target}) takes one script: ${usage}")
+  endif()
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "pluginsdk_add_scenario(${target}): there is no target ${target}; make it "
+                        "with pluginsdk_add_plugin(${target} SOURCES...) first")
+  endif()
+  if(NOT TARGET pluginsdk::scorewarp-sim)
+    message(FATAL_ERROR "pluginsdk_add_scenario(${target}): there is no target "
+                        "pluginsdk::scorewarp-sim; call find_package(pluginsdk CONFIG REQUIRED) first")
+  endif()
+  cmake_path(ABSOLUTE_PATH ARGV1 BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE script)
+  if(NOT EXISTS ${script} OR IS_DIRECTORY ${script})
+    message(FATAL_ERROR "pluginsdk_add_scenario(${target}): there is no script file ${script}")
+  endif()
+  cmake_path(GET script STEM name)
+  add_test(NAME ${target}.scenario.${name}
+    COMMAND $<TARGET_FILE:pluginsdk::scorewarp-sim> -f ${script} $<TARGET_FILE:${target}>)
+  # Editing the script changes what the test runs, not how it is configured; a new name does.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+endfunction()

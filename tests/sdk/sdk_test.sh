@@ -12,10 +12,13 @@
 #   template    the installed template (share/pluginsdk/template), configured with
 #               find_package(pluginsdk) against the prefix and built with warnings as errors,
 #               exports no GNU unique symbol, passes the installed host's --check at strictness
-#               10, its panel works from a script, and its own ctest (pluginsdk_add_check) runs
-#               the check and writes the JUnit report into its build folder
+#               10, its panel works from a script, and its own ctest runs the check
+#               (pluginsdk_add_check), writing the JUnit report into its build folder, and its
+#               scenario greet.sim (pluginsdk_add_scenario), whose expectations hold
 #   failing     the installed template's CMakeLists.txt around a plug-in that fails --check
 #               (FailsToLoad.cpp): its ctest fails and shows the failed check's line
+#   scenario    the installed template with a greet.sim whose expectation does not hold: its
+#               scenario's ctest fails and shows the expectation's message
 #   misuse      pluginsdk_add_plugin given no source file, and pluginsdk_add_check given no
 #               plug-in, a strictness or seed out of range or a word too many, each stop the
 #               configure with a message that says what was wrong
@@ -101,6 +104,8 @@ case $step in
       fail "the template's ctest failed:"$'\n'"$(cat "$work/template-ctest.log")"
     grep -q "TemplatePlugin.check .*Passed" "$work/template-ctest.log" ||
       fail "the template's ctest ran no TemplatePlugin.check:"$'\n'"$(cat "$work/template-ctest.log")"
+    grep -q "TemplatePlugin.scenario.greet .*Passed" "$work/template-ctest.log" ||
+      fail "the template's ctest ran no passing TemplatePlugin.scenario.greet:"$'\n'"$(cat "$work/template-ctest.log")"
     junit=$work/template/TemplatePlugin.check.xml
     grep -q "<testsuite" "$junit" 2>/dev/null || fail "the template's check wrote no JUnit report at $junit"
     ;;
@@ -109,7 +114,8 @@ case $step in
     # The installed template's CMakeLists.txt with a class whose onLoad throws: its ctest fails,
     # and the output names the failed check.
     mkdir -p "$work/failing"
-    cp "$prefix/share/pluginsdk/template/CMakeLists.txt" "$work/failing/"
+    cp "$prefix/share/pluginsdk/template/CMakeLists.txt" "$prefix/share/pluginsdk/template/greet.sim" \
+      "$work/failing/"
     cp "$source/tests/sdk/FailsToLoad.cpp" "$work/failing/TemplatePlugin.cpp"
     build_template "$work/failing" "$work/failing/build"
     if ctest --test-dir "$work/failing/build" --output-on-failure >"$work/failing.log" 2>&1; then
@@ -119,6 +125,25 @@ case $step in
       fail "the failed ctest does not show the failed check:"$'\n'"$(cat "$work/failing.log")"
     grep -q "<failure" "$work/failing/build/TemplatePlugin.check.xml" 2>/dev/null ||
       fail "the failed check's JUnit report records no failure"
+    ;;
+
+  scenario)
+    # The installed template whose script expects a name the plug-in does not hold, and a line it
+    # does not print: the scenario's ctest fails, and its output has both messages.
+    rm -rf "$work/scenario"
+    cp -r "$prefix/share/pluginsdk/template" "$work/scenario"
+    printf '%s\n' "expect template_name nobody" "template_greet" "expect_line Hello, nobody!" \
+      >"$work/scenario/greet.sim"
+    build_template "$work/scenario" "$work/scenario/build"
+    if ctest --test-dir "$work/scenario/build" -R scenario --output-on-failure \
+      >"$work/scenario.log" 2>&1; then
+      fail "the ctest of a scenario whose expectations fail passed:"$'\n'"$(cat "$work/scenario.log")"
+    fi
+    for message in 'greet.sim:1: expect: template_name is "world", expected "nobody"' \
+      'greet.sim:3: expect_line: "Hello, nobody!" was not printed since the start of the run'; do
+      grep -qF "$message" "$work/scenario.log" ||
+        fail "the failed scenario's ctest does not show $message:"$'\n'"$(cat "$work/scenario.log")"
+    done
     ;;
 
   misuse)
@@ -134,6 +159,12 @@ case $step in
       "pluginsdk_add_check(P): SEED \"-1\" is not a whole number of 0 or more"
       $'pluginsdk_add_plugin(P p.cpp)\npluginsdk_add_check(P STRICTNESS 3 10)'
       "pluginsdk_add_check(P) does not take \"10\": the call is pluginsdk_add_check(TARGET [STRICTNESS N] [SEED S])"
+      "pluginsdk_add_scenario(Nothing s.sim)"
+      "pluginsdk_add_scenario(Nothing): there is no target Nothing; make it with pluginsdk_add_plugin(Nothing SOURCES...) first"
+      $'pluginsdk_add_plugin(P p.cpp)\npluginsdk_add_scenario(P missing.sim)'
+      "pluginsdk_add_scenario(P): there is no script file"
+      $'pluginsdk_add_plugin(P p.cpp)\npluginsdk_add_scenario(P)'
+      "pluginsdk_add_scenario(P) takes one script: the call is pluginsdk_add_scenario(TARGET SCRIPT)"
     )
     for ((i = 0; i < ${#cases[@]}; i += 2)); do
       call=${cases[i]} expected=${cases[i + 1]}
@@ -180,6 +211,6 @@ sim: the default plug-in" -c "echo the default plug-in"
     ;;
 
   *)
-    fail "unknown step \"$step\" (steps: install, paths, headers, template, failing, misuse, pkgconfig, host)"
+    fail "unknown step \"$step\" (steps: install, paths, headers, template, failing, scenario, misuse, pkgconfig, host)"
     ;;
 esac

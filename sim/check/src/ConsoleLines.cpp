@@ -45,8 +45,12 @@ std::string checkConsoleLines(Subject& s) {
   Simulator& simulator = *s.simulator;
   std::vector<std::string> names;
   for (const auto& [name, command] : simulator.console().commands()) {
-    // quit would only end reading; the rest stays in play, plug-in unload and reload too.
-    if (std::ranges::find(kQuitCommands, name) == std::end(kQuitCommands)) names.push_back(name);
+    // quit would only end reading, and the expectations change nothing; the rest stays in play,
+    // plug-in unload and reload too.
+    if (std::ranges::find(kQuitCommands, name) == std::end(kQuitCommands) &&
+        std::ranges::find(kExpectCommands, name) == std::end(kExpectCommands)) {
+      names.push_back(name);
+    }
   }
   for (const std::string& name : simulator.firstPluginVariables()) names.push_back(name);
   const int lines = 200 * s.effort.strictness;

@@ -252,6 +252,8 @@ int runHost(const CommandLineOptions& options, const std::string& plugin, std::i
 
   // Make the host, attach its view and load the plug-in.
   Simulator simulator(out, err, {.trace = options.trace});
+  // The run's lines may hold expectations (expect_line) about what it printed.
+  simulator.console().setKeepsPrinted(true);
   View& view = attachView(simulator);
   try {
     simulator.load(plugin);

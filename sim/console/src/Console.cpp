@@ -53,9 +53,22 @@ std::optional<float> parseNumber(std::string_view text) {
 
 Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
-void Console::log(std::string_view line) { out_ << line << '\n'; }
+void Console::log(std::string_view line) {
+  out_ << line << '\n';
+  if (keepsPrinted_) keepPrinted(std::string(line));
+}
 
-void Console::reply(std::string_view text) { out_ << "sim: " << text::escaped(text) << '\n'; }
+void Console::reply(std::string_view text) {
+  std::string line = "sim: " + text::escaped(text);
+  out_ << line << '\n';
+  keepPrinted(std::move(line));
+}
+
+void Console::keepPrinted(std::string line) {
+  if (!keepsPrinted_) return;
+  if (printed_.size() == kKeptLines) printed_.pop_front();
+  printed_.push_back(std::move(line));
+}
 
 void Console::error(std::string_view text) {
   failed_ = true;

@@ -1,5 +1,6 @@
 #include "CoreCommands.h"
 
+#include "ExpectCommands.h"
 #include "HelpCommand.h"
 #include "PluginCommands.h"
 
@@ -194,6 +195,7 @@ void addUiCommands(Simulator& simulator) {
 void addCoreCommands(Simulator& simulator) {
   addHelpCommand(simulator);
   addConsoleCommands(simulator);
+  addExpectCommands(simulator.console());
   addBindCommands(simulator.console());
   addPluginCommands(simulator);
   addUiCommands(simulator);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <sstream>
+#include <string>
 
 #include "console/Console.h"
 
@@ -121,6 +123,24 @@ TEST_F(ConsoleTest, AMistypedNameSuggestsTheNearestCommandsAndVariables) {
             R"("f9" is not a key name (did you mean "F9"?))");
   EXPECT_EQ(console.findVariable("ranged")->value, "0");
   EXPECT_TRUE(console.binds().empty());
+}
+
+// The lines kept for expect_line: none until keeping is on, then log lines as given and replies
+// as printed, the oldest dropped past the limit, none after a mark.
+TEST_F(ConsoleTest, KeepsTheLinesPrintedSinceTheMarkUpToTheLimit) {
+  console.log("before");
+  EXPECT_TRUE(console.printed().empty());
+  console.setKeepsPrinted(true);
+  console.log("a line");
+  console.reply("a\nreply");
+  ASSERT_EQ(console.printed().size(), 2u);
+  EXPECT_EQ(console.printed()[0], "a line");
+  EXPECT_EQ(console.printed()[1], "sim: a\\nreply");
+  for (std::size_t i = 0; i < Console::kKeptLines; ++i) console.log(std::to_string(i));
+  ASSERT_EQ(console.printed().size(), Console::kKeptLines);
+  EXPECT_EQ(console.printed().front(), "0");
+  console.markPrinted();
+  EXPECT_TRUE(console.printed().empty());
 }
 
 }  // namespace

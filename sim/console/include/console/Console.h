@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -101,6 +103,22 @@ class Console {
   std::ostream& out() { return out_; }
   std::ostream& err() { return err_; }
 
+  // ---- Printed lines, for a script's expectations (expect_line)
+  // The most lines printed() keeps: past that the oldest go, so a long run with no mark holds
+  // a bounded log.
+  static constexpr std::size_t kKeptLines = 10000;
+  // Whether the console keeps the lines it prints, for printed(): off until the command line
+  // turns it on for its run, so that a simulator made by a check, the fuzzer or a test keeps
+  // none and pays nothing per line.
+  void setKeepsPrinted(bool keeps) { keepsPrinted_ = keeps; }
+  bool keepsPrinted() const { return keepsPrinted_; }
+  // The lines log() and reply() printed since the last markPrinted() (or since keeping was
+  // turned on), as printed; the last kKeptLines of them. The lines a plug-in's trace prints are
+  // not among them.
+  const std::deque<std::string>& printed() const { return printed_; }
+  // Starts printed() afresh: the lines printed from now on.
+  void markPrinted() { printed_.clear(); }
+
   // ---- Owners
   // The name a plug-in's load goes by (its type name) in help, binds and refusals, from its
   // load to its unload.
@@ -188,6 +206,8 @@ class Console {
   // Runs the command or variable line `words`; throws what fails.
   void run(const std::vector<std::string>& words);
   void store(Variable& variable, std::string value);
+  // Keeps `line` among the lines printed().
+  void keepPrinted(std::string line);
   // Whether `owner` binding over or removing `bind` of `key` takes another loaded plug-in's bind
   // and is to be told: the first time for that key, from that plug-in to this one.
   bool tellsTakeover(const std::string& key, const Bind& bind, Owner owner);
@@ -208,6 +228,8 @@ class Console {
   // The takeovers told (key, from, to), while both plug-ins stay loaded.
   std::set<std::tuple<std::string, Owner, Owner>> toldTakeovers_;
   std::function<void()> lineEnd_;
+  std::deque<std::string> printed_;
+  bool keepsPrinted_ = false;
   bool failed_ = false;
   int errors_ = 0;
   int depth_ = 0;

@@ -32,6 +32,9 @@ class Attachment {
 // The host's commands that end the run (requestQuit), said once: the console adds them, and
 // the checks leave them out of the lines they type.
 inline constexpr const char* kQuitCommands[] = {"quit", "exit"};
+// The host's expectations (ExpectCommands), which test a script's run: the checks' random lines
+// leave them out, as they change nothing.
+inline constexpr const char* kExpectCommands[] = {"expect", "expect_line"};
 
 // The simulated host as a whole: console, game, UI frames and the plug-ins loaded, each in a
 // PluginSlot of its own, with the host's own console commands (CoreCommands). It starts as a
