@@ -47,7 +47,7 @@ std::string whereIn(Dwfl_Module* module, Dwarf_Addr address) {
 
 }  // namespace
 
-std::vector<std::string> crashFrameLines(const CrashFrames& frames) {
+std::vector<std::string> crashFrameNames(const CrashFrames& frames) {
   std::vector<std::string> lines;
   if (frames.count <= 0 || frames.library[0] == '\0') return lines;
   const std::string library(frames.library, strnlen(frames.library, kCrashImagePathMax));
@@ -62,8 +62,8 @@ std::vector<std::string> crashFrameLines(const CrashFrames& frames) {
     const std::uintptr_t offset = frames.offsets[i];
     // A return address is the instruction after the call: the one before it is the call's.
     const std::string where = module != nullptr && offset > 0 ? whereIn(module, offset - 1) : "";
-    lines.push_back(where.empty() ? fmt::format("    at {}+{:#x}", name, offset)
-                                  : fmt::format("    at{} ({}+{:#x})", where, name, offset));
+    lines.push_back(where.empty() ? fmt::format("{}+{:#x}", name, offset)
+                                  : fmt::format("{} ({}+{:#x})", where.substr(1), name, offset));
   }
   return lines;
 }

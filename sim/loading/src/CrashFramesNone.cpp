@@ -9,6 +9,6 @@ void prepareCrashFrames() {}
 void noteCrashImage(void*, const std::string&) {}
 void forgetCrashImage(void*) {}
 void captureCrashFrames(CrashFrames& frames) { frames.count = 0; }
-std::vector<std::string> crashFrameLines(const CrashFrames&) { return {}; }
+std::vector<std::string> crashFrameNames(const CrashFrames&) { return {}; }
 
 }  // namespace sim

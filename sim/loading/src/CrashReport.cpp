@@ -148,8 +148,8 @@ void writeFrames(const CrashFrames& frames) {
   naming = 1;
   if (frames.count == 0) return;
   boundCrashReport();
-  for (const std::string& frame : crashFrameLines(frames)) {
-    writeAll(hostError(), text::escaped(frame) + "\n");
+  for (const std::string& frame : crashFrameNames(frames)) {
+    writeAll(hostError(), "    at " + text::escaped(frame) + "\n");
   }
 }
 

@@ -41,9 +41,10 @@ void forgetCrashImage(void* handle);
 // The calling thread's frames in a noted library, innermost first; safe in a signal handler.
 void captureCrashFrames(CrashFrames& frames);
 
-// "    at FUNCTION FILE:LINE (LIBRARY+0xOFFSET)" per frame, the file and line where the library
-// has debug information, the function where its symbol table names one; "    at
-// LIBRARY+0xOFFSET" otherwise. Empty where frames are not supported. Not for a signal handler.
-std::vector<std::string> crashFrameLines(const CrashFrames& frames);
+// "FUNCTION FILE:LINE (LIBRARY+0xOFFSET)" per frame, innermost first: the file and line where
+// the library has debug information, the function where its symbol table names one;
+// "LIBRARY+0xOFFSET" alone otherwise. Empty where frames are not supported. Reports print each
+// as "    at NAME" under the crash's line. Not for a signal handler.
+std::vector<std::string> crashFrameNames(const CrashFrames& frames);
 
 }  // namespace sim
