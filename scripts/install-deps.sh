@@ -21,6 +21,7 @@ demo=(
   g++ cmake ninja-build pkg-config
   libfmt-dev libimgui-dev libstb-dev
   libreadline-dev  # line editing at the prompt
+  libdw-dev  # a crash report names the plug-in's frames (elfutils)
   # The host view: headless pictures (OSMesa) and the live window (GLFW).
   libosmesa6-dev libglfw3-dev
 )
