@@ -6,8 +6,8 @@ namespace sim {
 
 bool crashFramesSupported() { return false; }
 void prepareCrashFrames() {}
-void noteCrashImage(void*, const std::string&) {}
-void forgetCrashImage(void*) {}
+void noteCrashImage(void*, const std::string&) noexcept {}
+void forgetCrashImage(void*) noexcept {}
 void captureCrashFrames(CrashFrames& frames) { frames.count = 0; }
 std::vector<std::string> crashFrameNames(const CrashFrames&) { return {}; }
 

@@ -57,7 +57,7 @@ void prepareCrashFrames() {
   (void)backtrace(frames, 1);
 }
 
-void noteCrashImage(void* handle, const std::string& path) {
+void noteCrashImage(void* handle, const std::string& path) noexcept {
   link_map* map = nullptr;
   if (handle == nullptr || dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return;
   for (Image& image : images) {
@@ -73,7 +73,7 @@ void noteCrashImage(void* handle, const std::string& path) {
   }
 }
 
-void forgetCrashImage(void* handle) {
+void forgetCrashImage(void* handle) noexcept {
   for (Image& image : images) {
     if (image.handle != handle) continue;
     image.bias.store(0, std::memory_order_release);

@@ -34,9 +34,11 @@ bool crashFramesSupported();
 void prepareCrashFrames();
 
 // Notes a plug-in library the loader opened (`handle` from the dynamic linker), or its closing,
-// so that frames in its image are known as its.
-void noteCrashImage(void* handle, const std::string& path);
-void forgetCrashImage(void* handle);
+// so that frames in its image are known as its. noexcept, and must stay so: an exception that
+// leaves a library constructor inside dlopen (which throws nothing) ends the process, as the
+// crash it is, only while nothing around the call could take it.
+void noteCrashImage(void* handle, const std::string& path) noexcept;
+void forgetCrashImage(void* handle) noexcept;
 
 // The calling thread's frames in a noted library, innermost first; safe in a signal handler.
 void captureCrashFrames(CrashFrames& frames);
