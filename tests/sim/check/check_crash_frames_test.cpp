@@ -1,9 +1,11 @@
 // A crashed check names where in the plug-in it crashed: the plug-in's frames, innermost first,
 // under its line in the text report, as an array in JSON and in the JUnit failure's text.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,6 +70,43 @@ TEST(CheckCrashFrames, ACrashNamesThePluginsFunctionFileAndLineInEveryReport) {
         << xml;
     EXPECT_NE(xml.find(where + " (hostile.so+0x"), std::string::npos) << xml;
     unlink(junit.c_str());
+  }
+}
+
+// The host's own crash report, on a library as built, without its debug information and
+// stripped of its symbol table: the frames keep what the library still says.
+TEST(CheckCrashFrames, TheHostsCrashReportNamesWhatTheLibraryStillSays) {
+#if !defined(SCOREWARP_HAVE_CRASH_FRAMES) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "no crash frames in this build (without libdw, or the sanitizers report)";
+#endif
+  const std::string where = markedLine("crash frames marker");
+  const std::string base = ::testing::TempDir() + "frames_" + std::to_string(getpid());
+  const struct Case {
+    const char* name;
+    const char* objcopy;  // how the copy is stripped; none: the library as built
+    std::string firstFrame;
+  } cases[] = {
+      {"as built", nullptr, "    at (anonymous namespace)::doFault("},
+      {"no debug information", "--strip-debug", "    at (anonymous namespace)::doFault("},
+      {"no symbols", "--strip-all", "    at hostile.so+0x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = base + "_" + std::to_string(&c - cases);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    const std::string library = dir + "/hostile.so";
+    const std::string strip = std::string(OBJCOPY) + " " + (c.objcopy ? c.objcopy : "") + " " +
+                              HOSTILE_PLUGIN + " " + library;
+    ASSERT_EQ(std::system(strip.c_str()), 0) << strip;
+    const sim_run::SimRun run = runSim({"-c", "hostile", library}, "segv@command");
+    EXPECT_EQ(run.status, 3) << run.err;
+    const std::size_t first = run.err.find("(segmentation fault)\n" + c.firstFrame);
+    ASSERT_NE(first, std::string::npos) << run.err;
+    const bool lines = c.objcopy == nullptr;
+    EXPECT_EQ(run.err.find(where + " (hostile.so+0x") != std::string::npos, lines) << run.err;
+    EXPECT_NE(run.err.find("\n    at ", first + 25), std::string::npos) << "one frame only";
+    unlink(library.c_str());
+    rmdir(dir.c_str());
   }
 }
 
