@@ -109,8 +109,9 @@ void Report::add(Result result) {
       line += fmt::format("{}: {}", result.status == Status::Failed ? "FAILED" : "skipped",
                           result.reason);
     }
-    // The command is a shell's line as it is: the path in it is quoted for a shell instead.
+    // A crash's frames, a line each: the plug-in's names, escaped as the reason is.
     for (const std::string& frame : result.frames) line += "\n    at " + text::escaped(frame);
+    // The command is a shell's line as it is: the path in it is quoted for a shell instead.
     if (!result.repeat.empty()) line += fmt::format("\n  repeat: {}", result.repeat);
     out_ << line << '\n' << std::flush;
   }
@@ -144,8 +145,9 @@ std::string Report::json(int passed, int failed, int skipped) const {
     const Result& r = results_[i];
     // A passed check's text is a note about what it did, the others' the reason they did not.
     std::string frames;
-    for (const std::string& frame : r.frames)
+    for (const std::string& frame : r.frames) {
       frames += (frames.empty() ? "" : ", ") + jsonString(frame);
+    }
     json += fmt::format("{}\n  {{\"name\": {}, \"status\": \"{}\", \"{}\": {}, \"ms\": {}{}{}{}}}",
                         i == 0 ? "" : ",", jsonString(r.name), statusName(r.status),
                         r.status == Status::Ok ? "note" : "reason", jsonString(r.reason), r.ms,
