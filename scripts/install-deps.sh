@@ -27,6 +27,7 @@ demo=(
   # compiled from Debian's source package, which dpkg-dev unpacks; stb for both.
   libfmt-dev libimgui-dev libstb-dev dpkg-dev
   libreadline-dev  # line editing at the prompt
+  libdw-dev  # a crash report names the plug-in's frames (elfutils)
   # The host view: headless pictures (OSMesa) and the live window (GLFW).
   libosmesa6-dev libglfw3-dev
 )

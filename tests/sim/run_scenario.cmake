@@ -9,6 +9,8 @@ cmake_minimum_required(VERSION 3.25)
 # in scorewarp-sim's environment (the hostile plug-in reads its faults from HOSTILE). @VERSION@
 # in NAME.out stands for the project's version, @PLUGIN@ for the plug-in path.
 # Windows programs end lines with "\r\n"; the texts compared are the same on every platform.
+# The frames a crashed check names under its line ("    at ..."), which hold the build's
+# offsets, are left out of the standard output compared: their own tests check them.
 #
 #   cmake -DSIM=... [-DEMULATOR=a|b] -DSCENARIO=dir/NAME -DEXIT=N [-DPLUGIN=path[,path]...]
 #         [-DOPTIONS=a,b]
@@ -44,6 +46,7 @@ execute_process(COMMAND ${command}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 string(REPLACE "\r\n" "\n" out "${out}")
 string(REPLACE "\r\n" "\n" err "${err}")
+string(REGEX REPLACE "\n    at [^\n]*" "" out "${out}")
 
 get_filename_component(name ${SCENARIO} NAME)
 set(failures "")

@@ -10,8 +10,10 @@
 namespace sim {
 
 namespace {
-// Room for the handler and what it calls: the report line and the console's flush.
-constexpr std::size_t kSignalStackSize = 64 * 1024;
+// Room for the handler and what it calls: the report line, the console's flush and the naming
+// of the crash's frames (libdw reads the library's debug information on it). Pages not used
+// are never touched.
+constexpr std::size_t kSignalStackSize = 1024 * 1024;
 }  // namespace
 
 void catchCrashSignals(void (*handler)(int), int flags) {

@@ -11,6 +11,7 @@
 #include "base/HostProcess.h"
 #include "base/Platform.h"
 #include "base/SignalUse.h"
+#include "loading/CrashFrames.h"
 #include "loading/CrashReport.h"
 
 #ifdef _WIN32
@@ -99,6 +100,7 @@ struct CallNote {
   std::atomic<int> noted{0};  // 1 once `call` holds the child's answer
   std::size_t size = 0;
   char call[256] = {};
+  CrashFrames frames;  // where the child crashed, when it did
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -121,6 +123,7 @@ extern "C" void onWhereAsked(int) { noteRunningCall(); }
 // A crash notes its call, then ends the child by its signal, whatever handlers the parent
 // installed, so that the parent can name both.
 extern "C" void onChildCrash(int signal) {
+  if (childNote != nullptr) captureCrashFrames(childNote->frames);
   noteRunningCall();
   ::signal(signal, SIG_DFL);
   raise(signal);  // delivered on return; a fault comes again and meets the default
@@ -145,6 +148,7 @@ void installChildHandlers() {
   childResultFd = resultFd;
   childTag = tag;
   childNote = note;
+  prepareCrashFrames();
   setExitReport(reportChildExit);
   installChildHandlers();
   // Nothing the child writes reaches the report on standard output: neither descriptor 1 nor
@@ -306,8 +310,10 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
     return {false, fmt::format("timed out after {} ms{}", timeoutMs, inCall(*note.get()))};
   }
   if (WIFSIGNALED(status)) {
-    return {false, fmt::format("crashed{}: {}", inCall(*note.get()),
-                               describedSignal(WTERMSIG(status)).text)};
+    return {
+        false,
+        fmt::format("crashed{}: {}", inCall(*note.get()), describedSignal(WTERMSIG(status)).text),
+        crashFrameNames(note.get()->frames)};
   }
   if (result.empty()) {
     return {false, fmt::format("its process ended with status {} before reporting",

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sim::check {
 
@@ -9,6 +10,8 @@ namespace sim::check {
 struct Outcome {
   bool passed = false;
   std::string text;
+  // For a crash, the plug-in's frames, innermost first (crashFrameNames, CrashFrames.h).
+  std::vector<std::string> frames = {};
 };
 
 // While it lives, what the process writes to standard output (descriptor 1, and C's stdout on

@@ -64,6 +64,13 @@ std::string xmlText(std::string_view text) {
 
 std::string seconds(long long ms) { return fmt::format("{}.{:03}", ms / 1000, ms % 1000); }
 
+// A crash's frames under the failure's reason, a line each.
+std::string framesText(const std::vector<std::string>& frames) {
+  std::string text;
+  for (const std::string& frame : frames) text += "\n    at " + xmlText(text::escaped(frame));
+  return text;
+}
+
 std::string testCase(const Report::Header& header, const Result& r) {
   std::string xml =
       fmt::format(R"(    <testcase name="{}" classname="scorewarp-sim.check" time="{}")",
@@ -75,12 +82,13 @@ std::string testCase(const Report::Header& header, const Result& r) {
       return xml + fmt::format(">\n      <system-out>{}</system-out>\n    </testcase>\n", text);
     case Status::Failed:
       // The line that repeats the check goes beside the failure, for whoever reads the CI's log.
-      return xml + fmt::format(">\n      <failure message=\"{}\">{}</failure>\n{}    </testcase>\n",
-                               text, text,
-                               r.repeat.empty() ? std::string()
-                                                : fmt::format("      <system-out>repeat: "
-                                                              "{}</system-out>\n",
-                                                              xmlText(r.repeat)));
+      return xml +
+             fmt::format(">\n      <failure message=\"{}\">{}{}</failure>\n{}    </testcase>\n",
+                         text, text, framesText(r.frames),
+                         r.repeat.empty() ? std::string()
+                                          : fmt::format("      <system-out>repeat: "
+                                                        "{}</system-out>\n",
+                                                        xmlText(r.repeat)));
     case Status::Skipped:
       return xml + fmt::format(">\n      <skipped message=\"{}\"/>\n    </testcase>\n", text);
   }

@@ -109,6 +109,8 @@ void Report::add(Result result) {
       line += fmt::format("{}: {}", result.status == Status::Failed ? "FAILED" : "skipped",
                           result.reason);
     }
+    // A crash's frames, a line each: the plug-in's names, escaped as the reason is.
+    for (const std::string& frame : result.frames) line += "\n    at " + text::escaped(frame);
     // The command is a shell's line as it is: the path in it is quoted for a shell instead.
     if (!result.repeat.empty()) line += fmt::format("\n  repeat: {}", result.repeat);
     out_ << line << '\n' << std::flush;
@@ -142,11 +144,16 @@ std::string Report::json(int passed, int failed, int skipped) const {
   for (std::size_t i = 0; i < results_.size(); ++i) {
     const Result& r = results_[i];
     // A passed check's text is a note about what it did, the others' the reason they did not.
-    json += fmt::format("{}\n  {{\"name\": {}, \"status\": \"{}\", \"{}\": {}, \"ms\": {}{}{}}}",
+    std::string frames;
+    for (const std::string& frame : r.frames) {
+      frames += (frames.empty() ? "" : ", ") + jsonString(frame);
+    }
+    json += fmt::format("{}\n  {{\"name\": {}, \"status\": \"{}\", \"{}\": {}, \"ms\": {}{}{}{}}}",
                         i == 0 ? "" : ",", jsonString(r.name), statusName(r.status),
                         r.status == Status::Ok ? "note" : "reason", jsonString(r.reason), r.ms,
                         header_.repeat > 1 ? fmt::format(", \"seed\": {}", r.seed) : std::string(),
-                        r.repeat.empty() ? std::string() : ", \"repeat\": " + jsonString(r.repeat));
+                        r.repeat.empty() ? std::string() : ", \"repeat\": " + jsonString(r.repeat),
+                        r.frames.empty() ? std::string() : ", \"frames\": [" + frames + "]");
   }
   return json + fmt::format(
                     "],\n \"summary\": {{\"passed\": {}, \"failed\": {}, \"skipped\": {}, "

@@ -21,6 +21,7 @@ struct Result {
   std::uint64_t seed = 0;  // the seed of the pass it ran in
   // For a failed check, the command line that repeats it alone; written as it is.
   std::string repeat;
+  std::vector<std::string> frames = {};  // a crash's frames in the plug-in (Outcome's)
 };
 
 // The report of one --check run, as lines written while the checks run, or as one JSON object

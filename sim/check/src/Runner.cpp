@@ -223,10 +223,10 @@ bool runChecks(const std::string& path, const CheckOptions& options, std::ostrea
         options.timeoutMs * (check.grows != nullptr ? (options.strictness + 4) / 5 : 1);
     const Outcome outcome = isolated ? check::runIsolated(body, limit) : runHere(run, at, body);
     if (!outcome.passed) notPassed[check.name] = check.name;
-    report.add(
-        {check.name, outcome.passed ? check::Status::Ok : check::Status::Failed, outcome.text,
-         msSince(started), planned.seed,
-         outcome.passed ? "" : check::repeatCommand(path, check.name, planned.seed, options)});
+    report.add({check.name, outcome.passed ? check::Status::Ok : check::Status::Failed,
+                outcome.text, msSince(started), planned.seed,
+                outcome.passed ? "" : check::repeatCommand(path, check.name, planned.seed, options),
+                outcome.frames});
   }
   exitEndsRun.reset();
   return report.finish();

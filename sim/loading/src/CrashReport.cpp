@@ -15,6 +15,7 @@
 #include "base/HostProcess.h"
 #include "base/MessagePrefix.h"
 #include "base/Sanitizers.h"
+#include "loading/CrashFrames.h"
 
 namespace sim {
 
@@ -136,8 +137,36 @@ void flushOnce() {
 
 }  // namespace
 
+namespace {
+
+// The plug-in's frames under the report's line, one per line. Naming them reads the library
+// file and allocates, which a signal handler must not: so it comes after the line is out, is
+// bounded in time (boundCrashReport), and a fault inside it ends the process at once.
+volatile std::sig_atomic_t naming = 0;
+
+void writeFrames(const CrashFrames& frames) {
+  naming = 1;
+  if (frames.count == 0) return;
+  boundCrashReport();
+  for (const std::string& frame : crashFrameNames(frames)) {
+    writeAll(hostError(), "    at " + text::escaped(frame) + "\n");
+  }
+}
+
+}  // namespace
+
 void reportCrash(const char* what) {
   if (!duringPluginCall() || !isHostProcess()) return;
+  // The line and what frames could be named are out.
+  if (naming != 0) endProcess(kExitCrashed);
+  // Static: the handler's stack is small. A fault in the crash flush comes back here and
+  // reports the frames of the first.
+  static CrashFrames frames;
+  static volatile std::sig_atomic_t captured = 0;
+  if (captured == 0) {
+    captured = 1;
+    captureCrashFrames(frames);
+  }
   flushOnce();
   ReportLine line;
   line.add(kMessagePrefix);
@@ -146,6 +175,7 @@ void reportCrash(const char* what) {
   writeAll(hostError(), {line.text, line.size});
   writeAll(hostError(), what);
   writeAll(hostError(), "\n");
+  writeFrames(frames);
   endProcess(kExitCrashed);
 }
 
@@ -198,6 +228,7 @@ void installCrashHandlers() {
   std::at_quick_exit(onQuickExit);
 #endif
 #if !defined(SCOREWARP_SANITIZED)
+  prepareCrashFrames();
   installPlatformCrashHandlers();
 #endif
 }

@@ -29,7 +29,18 @@ extern "C" void onFatalSignal(int number) {
   raise(number);
 }
 
+extern "C" void onReportTooLong(int) { endProcess(kExitCrashed); }
+
 }  // namespace
+
+void boundCrashReport() {
+  constexpr unsigned kReportSeconds = 5;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = onReportTooLong;
+  sigaction(SIGALRM, &action, nullptr);
+  alarm(kReportSeconds);
+}
 
 void installPlatformCrashHandlers() {
   // A crash may be a stack overflow: the handler runs on a stack of its own.

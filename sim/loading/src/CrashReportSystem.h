@@ -17,4 +17,9 @@ void installPlatformCrashHandlers();
 // Otherwise returns, for the system's default to follow.
 void reportCrash(const char* what);
 
+// Bounds what is left of a crash report (naming its frames) to a few seconds: past them the
+// process ends with kExitCrashed as the report would have. Where there is no such bound
+// (Windows, which names no frames), nothing.
+void boundCrashReport();
+
 }  // namespace sim

@@ -48,6 +48,8 @@ extern "C" void onAbort(int) {
 
 }  // namespace
 
+void boundCrashReport() {}
+
 void installPlatformCrashHandlers() {
   SetUnhandledExceptionFilter(onUnhandledException);
   std::signal(SIGABRT, onAbort);

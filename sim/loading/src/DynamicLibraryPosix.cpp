@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "loading/DynamicLibrary.h"
 #include "base/Error.h"
+#include "loading/CrashFrames.h"
+#include "loading/DynamicLibrary.h"
 
 namespace sim {
 
@@ -32,6 +33,7 @@ DynamicLibrary DynamicLibrary::open(const std::string& path) {
   // call. It costs a reload the lookups of all its imports, used or not.
   void* handle = dlopen(nativePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) throw Error(lastError(path));
+  noteCrashImage(handle, path);
   return DynamicLibrary(reinterpret_cast<void*>(handle));
 }
 
@@ -89,6 +91,7 @@ std::optional<std::size_t> DynamicLibrary::objectSize(const void* address) {
 
 void DynamicLibrary::close() {
   if (handle_ == nullptr) return;
+  forgetCrashImage(handle_);
   dlclose(handle_);
   handle_ = nullptr;
 }
