@@ -34,7 +34,8 @@ enum LongOnly : int {
   kScreenshot,
   kWindow,
   kRepeat,
-  kRandomise
+  kRandomise,
+  kWatch
 };
 
 const option kLongOptions[] = {{"command", required_argument, nullptr, 'c'},
@@ -43,6 +44,7 @@ const option kLongOptions[] = {{"command", required_argument, nullptr, 'c'},
                                {"check", no_argument, nullptr, kCheck},
                                {"screenshot", required_argument, nullptr, kScreenshot},
                                {"window", no_argument, nullptr, kWindow},
+                               {"watch", no_argument, nullptr, kWatch},
                                {"help", no_argument, nullptr, 'h'},
                                {"version", no_argument, nullptr, kVersion},
                                {"in-process", no_argument, nullptr, kInProcess},
@@ -182,6 +184,9 @@ bool takeRunOption(CommandLineOptions& options, int code, const char* arg) {
     case kWindow:
       options.window = true;
       return true;
+    case kWatch:
+      options.watch = true;
+      return true;
     case kList:
       options.listChecks = true;
       return true;
@@ -268,6 +273,14 @@ void refuseMismatches(const CommandLineOptions& options, bool checkOption) {
   if (options.check && (options.window || !options.screenshot.empty())) {
     throw OptionError("--check takes no --window or --screenshot");
   }
+  // A watch reloads while the host waits for the next line: -c and -f lines never wait.
+  if (options.watch && (options.check || options.window ||
+                        std::any_of(options.sources.begin(), options.sources.end(),
+                                    [](const auto& source) { return source.text != "-"; }))) {
+    throw OptionError(
+        "--watch reloads while the host waits for input: it goes with the prompt or lines on "
+        "standard input (-f -), not with -c, -f FILE, --window or --check");
+  }
   const bool chooses = !options.checkOptions.only.empty();
   if (!options.check && (checkOption || (chooses && !options.listChecks))) {
     throw OptionError(
@@ -332,6 +345,9 @@ Options:
       --window        after the lines ran, show the host in a live window until it is closed
                       (F2 shows the settings; Escape or a "quit" line closes it); with
                       --screenshot, write its third frame and close
+      --watch         at the prompt or with lines on standard input: reload a plug-in whose
+                      file changed once it has settled, keeping its variables and the binds;
+                      a new file that cannot load leaves the running version
   -h, --help          print this text and exit
       --version       print the version and exit
   --                  end the options: what follows is PLUGIN, even when it starts with "-"

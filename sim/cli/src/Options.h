@@ -28,6 +28,8 @@ struct CommandLineOptions {
   // After the lines: write a frame of the host's view to this PNG; open the live window.
   std::string screenshot;
   bool window = false;
+  // Reload a plug-in whose file changed while the host waits for input (Watch.h).
+  bool watch = false;
   CheckOptions checkOptions;
   // Print the checks' names and descriptions instead.
   bool listChecks = false;
