@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -46,6 +46,11 @@ void BM_WatchReloadAfterRebuild(benchmark::State& state) {
                                                testsupport::kInheritedStream});
   close(input[0]);
   close(output[1]);
+  // The host looks at the file as loaded before it answers its first line: a change before
+  // that would be its starting point.
+  if (write(input[1], "echo ready\n", 11) != 11 || !readUntil(output[0], "sim: ready")) {
+    state.SkipWithError("the host did not start");
+  }
   for (auto _ : state) {
     fs::copy_file(SCOREWARP_PLUGIN_PATH, folder / "new.so", fs::copy_options::overwrite_existing);
     const auto changed = std::chrono::steady_clock::now();
