@@ -10,6 +10,7 @@
 #include "Options.h"
 #include "Prompt.h"
 #include "Scripts.h"
+#include "Watch.h"
 #include "WriteReason.h"
 #include "base/ExitStatus.h"
 #include "base/MessagePrefix.h"
@@ -18,6 +19,7 @@
 #include "base/WholeFile.h"
 #include "check/Checks.h"
 #include "core/Simulator.h"
+#include "loading/Loader.h"
 #include "text/Escape.h"
 #include "view/View.h"
 
@@ -250,6 +252,8 @@ int runHost(const CommandLineOptions& options, const std::string& plugin, std::i
   // From here on a signal stops the run between lines, and the plug-in is unloaded.
   catchStopSignals();
 
+  // Under --watch the files can be rebuilt while their code runs: a copy of each is mapped.
+  setLoadFromCopies(options.watch);
   // Make the host, attach its view and load the plug-in.
   Simulator simulator(out, err, {.trace = options.trace});
   // The run's lines may hold expectations (expect_line) about what it printed.
@@ -263,10 +267,17 @@ int runHost(const CommandLineOptions& options, const std::string& plugin, std::i
     return stopSignal() != 0 ? exitStatusOfSignal(stopSignal()) : kExitCannotStart;
   }
 
+  // Under --watch the files as loaded are the ones a change is measured from.
+  PluginWatch watch(simulator);
+  if (options.watch) {
+    watch.poll();
+    setActiveWatch(&watch);
+  }
   // Run the lines and what follows them; unload the plug-in.
   const bool prompting = options.sources.empty() && !options.window && interactive;
   LinesRun run = runLines(simulator, options, in, scripts, prompting);
   afterLines(simulator, view, options, err, run);
+  setActiveWatch(nullptr);
   endRun(simulator, run);
   return statusOf(simulator, run);
 }

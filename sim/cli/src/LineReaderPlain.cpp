@@ -5,6 +5,7 @@
 
 #include "LineReader.h"
 #include "Terminal.h"
+#include "Watch.h"
 
 namespace sim {
 
@@ -20,7 +21,16 @@ LineReader::Input LineReader::read(const std::string& prompt) {
   bool interrupted = false;
 #ifndef _WIN32
   Wait wait = Wait::Resized;
-  while (wait == Wait::Resized) wait = waitForInput(fileno(stdin));
+  while (wait == Wait::Resized || wait == Wait::Reload) {
+    wait = waitForInput(fileno(stdin));
+    if (wait != Wait::Reload) continue;
+    // The reload's lines go below the prompt, which then shows again; what was typed stays in
+    // the terminal's line, to be ended with Enter.
+    std::fputs("\n", promptStream());
+    activeWatch()->poll();
+    std::fputs(prompt.c_str(), promptStream());
+    std::fflush(promptStream());
+  }
   interrupted = wait == Wait::Interrupted;
 #endif
   std::string line;

@@ -12,6 +12,7 @@
 #include "History.h"
 #include "LineReader.h"
 #include "Terminal.h"
+#include "Watch.h"
 #include "base/MessagePrefix.h"
 
 namespace sim {
@@ -107,6 +108,12 @@ LineReader::Input LineReader::read(const std::string& prompt) {
         break;
       case Wait::Resized:
         rl_resize_terminal();
+        break;
+      case Wait::Reload:
+        // The reload's lines replace the prompt's, which then shows again as it was.
+        rl_clear_visible_line();
+        activeWatch()->poll();
+        rl_forced_update_display();
         break;
       case Wait::Interrupted:
         // As a shell does: the half-typed line is dropped and a fresh prompt follows.

@@ -35,7 +35,8 @@ enum LongOnly : int {
   kWindow,
   kRepeat,
   kRandomise,
-  kRecord
+  kRecord,
+  kWatch
 };
 
 const option kLongOptions[] = {{"command", required_argument, nullptr, 'c'},
@@ -44,6 +45,7 @@ const option kLongOptions[] = {{"command", required_argument, nullptr, 'c'},
                                {"check", no_argument, nullptr, kCheck},
                                {"screenshot", required_argument, nullptr, kScreenshot},
                                {"window", no_argument, nullptr, kWindow},
+                               {"watch", no_argument, nullptr, kWatch},
                                {"help", no_argument, nullptr, 'h'},
                                {"version", no_argument, nullptr, kVersion},
                                {"in-process", no_argument, nullptr, kInProcess},
@@ -188,6 +190,9 @@ bool takeRunOption(CommandLineOptions& options, int code, const char* arg) {
       if (*arg == '\0') throw OptionError("invalid argument '' for '--record': a file is expected");
       options.record = arg;
       return true;
+    case kWatch:
+      options.watch = true;
+      return true;
     case kList:
       options.listChecks = true;
       return true;
@@ -283,6 +288,14 @@ void refuseMismatches(const CommandLineOptions& options, bool checkOption) {
       throw OptionError("--record takes no -f - (standard input's lines cannot be recorded)");
     }
   }
+  // A watch reloads while the host waits for the next line: -c and -f lines never wait.
+  if (options.watch && (options.check || options.window ||
+                        std::any_of(options.sources.begin(), options.sources.end(),
+                                    [](const auto& source) { return source.text != "-"; }))) {
+    throw OptionError(
+        "--watch reloads while the host waits for input: it goes with the prompt or lines on "
+        "standard input (-f -), not with -c, -f FILE, --window or --check");
+  }
   const bool chooses = !options.checkOptions.only.empty();
   if (!options.check && (checkOption || (chooses && !options.listChecks))) {
     throw OptionError(
@@ -350,6 +363,9 @@ Options:
       --record=FILE   with --window: when the window closes (a signal too), write to FILE
                       the console lines that replay its session with -f FILE: the lines
                       given before it, typed lines, bound keys' presses, game time, frames
+      --watch         at the prompt or with lines on standard input: reload a plug-in whose
+                      file changed once it has settled, keeping its variables and the binds;
+                      a new file that cannot load leaves the running version
   -h, --help          print this text and exit
       --version       print the version and exit
   --                  end the options: what follows is PLUGIN, even when it starts with "-"

@@ -32,6 +32,8 @@ struct CommandLineOptions {
   // With the window: write its session to this file as console lines that replay it.
   std::string record;
   WindowRecord windowRecord;  // where and with what start the command line writes it
+  // Reload a plug-in whose file changed while the host waits for input (Watch.h).
+  bool watch = false;
   CheckOptions checkOptions;
   // Print the checks' names and descriptions instead.
   bool listChecks = false;

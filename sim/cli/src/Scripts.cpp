@@ -10,9 +10,12 @@
 #include <fcntl.h>
 #if defined(_WIN32)
 #include <io.h>
+#else
+#include <poll.h>
 #endif
 
 #include "LineInput.h"
+#include "Watch.h"
 #include "base/Platform.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
@@ -51,6 +54,20 @@ std::unique_ptr<Script> openScript(const std::string& path) {
   return script;
 }
 
+// Under --watch, waits until `fd` has input (or an end, or a signal), looking at the plug-ins'
+// files meanwhile. Without a watch, or with no descriptor to wait on, the read itself waits.
+void waitWatching(int fd) {
+#if !defined(_WIN32)
+  PluginWatch* watch = activeWatch();
+  if (watch == nullptr || fd < 0) return;
+  pollfd ready{fd, POLLIN, 0};
+  const auto every = static_cast<int>(PluginWatch::kPollEvery.count());
+  while (::poll(&ready, 1, every) == 0 && stopSignal() == 0) watch->poll();
+#else
+  (void)fd;
+#endif
+}
+
 }  // namespace
 
 InputError::InputError(const std::string& path, int error)
@@ -75,12 +92,14 @@ bool runScript(Simulator& simulator, std::istream& in, int fd, const std::string
   bool ok = true;
   // Whoever sends the lines may wait for their answers before sending more: what the host has
   // to say goes out before it waits for the next line, and in blocks while lines keep coming.
-  LineInput input(in, [&simulator] {
+  LineInput input(in, [&simulator, fd] {
     simulator.console().out().flush();
     simulator.console().err().flush();
+    waitWatching(fd);
   });
   std::string line;
   for (int number = 1; !stopped(simulator); ++number) {
+    if (PluginWatch* watch = activeWatch()) watch->poll();
     LineInput::Result result = LineInput::Result::End;
     {
       const StopEndsReadOf stopEndsRead(fd);

@@ -1,7 +1,9 @@
 #include "Terminal.h"
 
+#include <chrono>
 #include <csignal>
 
+#include "Watch.h"
 #include "base/Platform.h"
 
 #ifdef _WIN32
@@ -132,8 +134,16 @@ Wait waitForInput(int fd) {
     fd_set input;
     FD_ZERO(&input);
     FD_SET(fd, &input);
-    if (pselect(fd + 1, &input, nullptr, nullptr, nullptr, &during) > 0) {
+    PluginWatch* watch = activeWatch();
+    timespec every{0, std::chrono::nanoseconds(PluginWatch::kPollEvery).count()};
+    const int ready = pselect(fd + 1, &input, nullptr, nullptr, watch ? &every : nullptr, &during);
+    if (ready > 0) {
       result = Wait::Ready;
+      break;
+    }
+    if (ready == 0) {
+      if (!watch->due()) continue;
+      result = Wait::Reload;
       break;
     }
     if (errno != EINTR) break;

@@ -32,10 +32,12 @@ enum class Wait {
                 // run (stopSignal() of Platform.h), which ends every wait after it
   Resized,      // the terminal changed size
   Failed,       // the file cannot be waited on
+  Reload,       // under --watch, a plug-in's file changed and settled (PluginWatch::due)
 };
 // Waits until `fd` has input to read, or until a signal an InterruptCatcher records or one that
 // stops the run arrives; one that came before the call ends it at once, so none is lost
-// between two waits.
+// between two waits. Under --watch (activeWatch() of Watch.h) it looks at the plug-ins' files
+// every PluginWatch::kPollEvery while it waits.
 Wait waitForInput(int fd);
 #endif
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,49 @@ namespace sim {
 LoadError::LoadError(const std::string& path, std::string reason)
     : Error(fmt::format("cannot load plug-in \"{}\": {}", path, reason)),
       reason_(std::move(reason)) {}
+
+namespace {
+
+bool gLoadFromCopies = false;
+
+// Opens the library at `path`, or a copy of it made for this open, which is removed again at
+// once where a mapped file can be (POSIX). Throws Error with the loader's reason.
+DynamicLibrary openFileOrCopy(const std::string& path) {
+  if (!gLoadFromCopies) return DynamicLibrary::open(path);
+  namespace fs = std::filesystem;
+  static unsigned next = 0;
+  const fs::path file(std::u8string(path.begin(), path.end()));
+  const fs::path copy =
+      fs::temp_directory_path() /
+      fmt::format("scorewarp-{}-{}{}", std::chrono::steady_clock::now().time_since_epoch().count(),
+                  next++, file.extension().string());
+  std::error_code ec;
+  if (!fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec)) {
+    throw Error(fmt::format("cannot copy it to {}: {}", copy.string(), ec.message()));
+  }
+  struct Removed {
+    const fs::path& copy;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove(copy, ignored);
+    }
+  } removed{copy};
+  try {
+    return DynamicLibrary::open(copy.string());
+  } catch (const Error& e) {
+    // The loader's reason names the file it opened: the user knows the file, not the copy.
+    std::string reason = e.what();
+    const std::string copied = copy.string();
+    if (const std::size_t at = reason.find(copied); at != std::string::npos) {
+      reason.replace(at, copied.size(), path);
+    }
+    throw Error(reason);
+  }
+}
+
+}  // namespace
+
+void setLoadFromCopies(bool copies) { gLoadFromCopies = copies; }
 
 DynamicLibrary openPluginFile(const std::string& path) {
   const std::u8string utf8(path.begin(), path.end());
@@ -36,7 +80,7 @@ DynamicLibrary openPluginFile(const std::string& path) {
   try {
     library = pluginCall(calls::libraryConstructors, [&] {
       try {
-        return DynamicLibrary::open(path);
+        return openFileOrCopy(path);
       } catch (const Error& e) {
         refused = e.what();
         return DynamicLibrary();

@@ -96,6 +96,10 @@ constexpr const char* kGoWithCheck =
     "--in-process, --strictness, --seed, --timeout-ms, --only, --json, --junit, --repeat and "
     "--randomise go with --check";
 
+constexpr const char* kWatchNeedsInput =
+    "--watch reloads while the host waits for input: it goes with the prompt or lines on "
+    "standard input (-f -), not with -c, -f FILE, --window or --check";
+
 TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
   struct Case {
     Args args;
@@ -118,6 +122,10 @@ TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
       {{"--check", "--trace"}, "--check takes no -c, -f or --trace"},
       {{"--check", "--junit="}, "invalid argument '' for '--junit': a file is expected"},
       {{"--check", "--window"}, "--check takes no --window or --screenshot"},
+      {{"--watch", "-c", "echo"}, kWatchNeedsInput},
+      {{"--watch", "-f", "-", "-f", "lines.sim"}, kWatchNeedsInput},
+      {{"--watch", "--window"}, kWatchNeedsInput},
+      {{"--watch", "--check"}, kWatchNeedsInput},
       {{"--screenshot=x.png", "--check"}, "--check takes no --window or --screenshot"},
       {{"--screenshot="}, "invalid argument '' for '--screenshot': a file is expected"},
       {{"--window", "--screenshot", ""},

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ChildProcess.h"
 
@@ -32,11 +33,11 @@ constexpr std::string_view kCtrlD = "\x04";
 
 // scorewarp-sim with the pseudo-terminal as its standard input, output and error (or output
 // to `stdoutFile` when one is given), its history under `stateHome`. With `hostileFaults` it
-// loads the hostile plug-in, which does those faults (its HOSTILE variable).
+// loads the hostile plug-in, which does those faults (its HOSTILE variable). `args` follow.
 class Session {
  public:
   explicit Session(const fs::path& stateHome, const fs::path& stdoutFile = {},
-                   const char* hostileFaults = nullptr) {
+                   const char* hostileFaults = nullptr, const std::vector<std::string>& args = {}) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
       ADD_FAILURE() << "cannot open a pseudo-terminal";
@@ -60,6 +61,7 @@ class Session {
       launch.env.emplace_back("HOSTILE", hostileFaults);
       launch.argv.push_back(HOSTILE_PLUGIN);
     }
+    launch.argv.insert(launch.argv.end(), args.begin(), args.end());
     child_ = testsupport::startChild(launch);
     if (launch.out >= 0) close(launch.out);
   }
@@ -205,6 +207,26 @@ TEST_F(PromptTerminalTest, CtrlCAbandonsTheLineBeingTypedAndTheSessionGoesOn) {
 // frame) stops it between two frames and brings the prompt back; the session goes on, and the
 // stopped line, shown to the one who typed it, does not fail it. Every wait is bounded, so a
 // line that does not stop fails the test rather than hanging it.
+// Under --watch a rebuild is reloaded while the prompt waits, half a line typed: the reload's
+// lines come, then the prompt with the half line, which Enter then runs.
+TEST_F(PromptTerminalTest, AWatchedRebuildReloadsWhileThePromptWaitsAndThePromptComesBack) {
+  const fs::path plugin = stateHome_ / "Plugin.so";
+  fs::copy_file(SCOREWARP_PLUGIN, plugin);
+  Session session(stateHome_, {}, nullptr, {"--watch", plugin.string()});
+  ASSERT_TRUE(session.waitFor(kPrompt));
+  session.type("echo half");
+  ASSERT_TRUE(session.waitFor("echo half"));
+  fs::copy_file(SCOREWARP_PLUGIN, stateHome_ / "new.so");
+  fs::rename(stateHome_ / "new.so", plugin);
+  ASSERT_TRUE(session.waitFor("changed: reloaded")) << session.shown();
+  ASSERT_TRUE(session.waitFor(kPrompt)) << session.shown();
+  ASSERT_TRUE(session.waitFor("echo half")) << "the typed line was lost:\n" << session.shown();
+  session.type("\r");
+  ASSERT_TRUE(session.waitFor("sim: half")) << session.shown();
+  session.type("quit\r");
+  EXPECT_EQ(session.exitStatus(), 0);
+}
+
 TEST_F(PromptTerminalTest, CtrlCStopsTheRunningLineAndThePromptComesBack) {
   Session session(stateHome_, {}, "slow@drawSettings");
   ASSERT_TRUE(session.waitFor(kPrompt)) << session.shown();
@@ -253,7 +275,8 @@ TEST_F(PromptTerminalTest, ASignalThatStopsTheRunEndsTheSessionAndUnloadsThePlug
     session.type("echo half");
     ASSERT_TRUE(session.waitFor("echo half"));
     session.signal(signal);
-    EXPECT_TRUE(session.waitFor("onUnload failed: it threw std::runtime_error: hostile")) << session.shown();
+    EXPECT_TRUE(session.waitFor("onUnload failed: it threw std::runtime_error: hostile"))
+        << session.shown();
     EXPECT_EQ(session.exitStatus(), 128 + signal) << session.shown();
     EXPECT_EQ(session.shown().find("sim: half"), std::string::npos) << "the half line ran";
   }

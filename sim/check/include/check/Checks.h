@@ -58,4 +58,10 @@ bool runChecks(const std::string& path, const CheckOptions& options, std::ostrea
 // matches no check.
 void listChecks(std::ostream& out, const std::vector<std::string>& only = {});
 
+// Loads a copy of the plug-in file `path` in a child process and unloads it again (on Windows,
+// where no child is made, in this process): empty when that went well, else the reason ("...
+// crashed in onLoad: SIGSEGV ..."), naming `path`. For a reload that keeps the running version
+// when the new file cannot load. Throws Error when no process can be started.
+std::string trialLoad(const std::string& path, int timeoutMs);
+
 }  // namespace sim

@@ -28,6 +28,13 @@ class LoadError : public Error {
 // (a FIFO, a device: opening one could block or read for ever), the platform cannot load it, or
 // its constructors threw.
 DynamicLibrary openPluginFile(const std::string& path);
+
+// Whether openPluginFile maps a copy of the file rather than the file itself (off by default).
+// With copies the file can be rewritten while the plug-in runs (--watch: a build writing it)
+// without changing the code mapped. The copy is made in the temporary folder and removed once
+// it is open (POSIX); on Windows a loaded DLL cannot be removed, and its copy stays there.
+// The plug-in's path stays the file's own.
+void setLoadFromCopies(bool copies);
 // The three exports a host resolves by name; null where one is missing. They live as long as
 // the library stays open.
 struct Exports {

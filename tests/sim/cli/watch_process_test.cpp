@@ -1,0 +1,191 @@
+// scorewarp-sim --watch as a child process reading its lines from a pipe: the plug-in's file is
+// rebuilt under it (rewritten in place, or replaced by a rename), broken builds among them, and
+// the host reloads the good ones while it waits for the next line, keeping what it keeps.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ChildProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The host with --watch on `plugin`, its standard streams pipes of this test.
+class WatchedHost {
+ public:
+  explicit WatchedHost(const fs::path& plugin) {
+    int input[2] = {-1, -1};
+    int output[2] = {-1, -1};
+    int error[2] = {-1, -1};
+    if (pipe(input) != 0 || pipe(output) != 0 || pipe(error) != 0) ADD_FAILURE() << "no pipes";
+    child_ = testsupport::startChild(
+        {{SCOREWARP_SIM, "--watch", plugin.string()}, {}, input[0], output[1], error[1]});
+    close(input[0]);
+    close(output[1]);
+    close(error[1]);
+    in_ = input[1];
+    out_ = output[0];
+    err_ = error[0];
+  }
+  ~WatchedHost() {
+    if (child_ > 0) testsupport::killChild(child_);
+    for (int fd : {in_, out_, err_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  WatchedHost(const WatchedHost&) = delete;
+  WatchedHost& operator=(const WatchedHost&) = delete;
+
+  bool write(std::string_view text) {
+    return ::write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+  // Reads until the stream holds `text` after what earlier waits consumed; false when the host
+  // ended first or ten seconds passed (a deadline for a hung host, not a measure).
+  bool waitForOutput(std::string_view text) { return waitFor(out_, out, outSeen_, text); }
+  bool waitForError(std::string_view text) { return waitFor(err_, err, errSeen_, text); }
+  int status() {
+    close(in_);
+    in_ = -1;
+    while (readSome(out_, out, -1)) {
+    }
+    while (readSome(err_, err, -1)) {
+    }
+    const int status = testsupport::waitChild(child_).shellStatus();
+    child_ = -1;
+    return status;
+  }
+
+  std::string out;
+  std::string err;
+
+ private:
+  static bool waitFor(int fd, std::string& read, std::size_t& seen, std::string_view text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::size_t at = std::string::npos;
+    while ((at = read.find(text, seen)) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline || !readSome(fd, read, 100)) return false;
+    }
+    seen = at + text.size();
+    return true;
+  }
+  static bool readSome(int fd, std::string& text, int timeoutMs) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, timeoutMs) == 0) return true;
+    char buffer[4096];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    text.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+
+  pid_t child_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+  std::size_t outSeen_ = 0;
+  std::size_t errSeen_ = 0;
+};
+
+// How a build puts its new file at the plug-in's path.
+enum class Rebuild { InPlace, ByRename };
+
+class WatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("scorewarp-watch-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+    plugin = folder_ / "Plugin.so";
+    fs::copy_file(SCOREWARP_PLUGIN, plugin);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Writes `bytes` at the plug-in's path as a build would.
+  void build(const std::string& bytes, Rebuild how) const {
+    const fs::path target = how == Rebuild::InPlace ? plugin : folder_ / "Plugin.so.tmp";
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+    if (how == Rebuild::ByRename) fs::rename(target, plugin);
+  }
+
+  // Sets the plug-in's variable and binds a key, as a session would before a rebuild.
+  static void makeState(WatchedHost& host) {
+    ASSERT_TRUE(host.write("plugin_bind One\nbind F1 \"scorewarp\"\necho ready\n"));
+    ASSERT_TRUE(host.waitForOutput("sim: ready\n")) << host.out << host.err;
+  }
+  // The variable and the bind are as makeState left them.
+  static void expectState(WatchedHost& host) {
+    ASSERT_TRUE(host.write("plugin_bind\nbinds\n"));
+    EXPECT_TRUE(host.waitForOutput("sim: plugin_bind = One\n")) << host.out;
+    EXPECT_TRUE(host.waitForOutput("sim: bind \"F1\" \"scorewarp\"\n")) << host.out;
+  }
+
+  fs::path plugin;
+
+ private:
+  fs::path folder_;
+};
+
+TEST_F(WatchTest, ARebuildInPlaceOrByRenameReloadsKeepingVariablesAndBinds) {
+  const std::string good = contents(SCOREWARP_PLUGIN);
+  WatchedHost host(plugin);
+  makeState(host);
+  for (Rebuild how : {Rebuild::InPlace, Rebuild::ByRename}) {
+    SCOPED_TRACE(how == Rebuild::InPlace ? "in place" : "by rename");
+    build(good, how);
+    ASSERT_TRUE(host.waitForOutput("sim: \"" + plugin.string() +
+                                   "\" changed: reloaded, 3 variable(s) and 3 bind(s) kept\n"))
+        << host.out << host.err;
+    expectState(host);
+  }
+  EXPECT_EQ(host.status(), 0) << host.err;
+  EXPECT_EQ(host.err, "");
+}
+
+TEST_F(WatchTest, ABrokenBuildKeepsTheRunningVersionAndTheNextGoodOneIsLoaded) {
+  const std::string good = contents(SCOREWARP_PLUGIN);
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"a text file", "not a library\n", "not a loadable library"},
+      {"a truncated library", good.substr(0, good.size() / 3), "crashed in library constructors"},
+      {"onLoad throws", contents(ONLOAD_THROWS_PLUGIN), "onLoad failed: it threw"},
+      {"onLoad crashes", contents(ONLOAD_CRASHES_PLUGIN), "crashed in onLoad: SIGSEGV"},
+  };
+  WatchedHost host(plugin);
+  makeState(host);
+  const std::string refused = "scorewarp-sim: \"" + plugin.string() +
+                              "\" changed: not reloaded, the running version stays: ";
+  for (const auto& broken : cases) {
+    SCOPED_TRACE(broken.what);
+    build(broken.bytes, Rebuild::ByRename);
+    ASSERT_TRUE(host.waitForError(refused)) << host.err;
+    ASSERT_TRUE(host.waitForError(broken.reason)) << host.err;
+    // The running version still answers.
+    expectState(host);
+    build(good, Rebuild::InPlace);
+    ASSERT_TRUE(host.waitForOutput("changed: reloaded")) << host.out << host.err;
+    expectState(host);
+  }
+  EXPECT_EQ(host.status(), 0) << host.err;
+}
+
+}  // namespace
