@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -163,12 +164,17 @@ TEST_F(WatchTest, ABrokenBuildKeepsTheRunningVersionAndTheNextGoodOneIsLoaded) {
   const struct {
     const char* what;
     std::string bytes;
-    const char* reason;
+    std::vector<std::string> reasons;  // the refusal names one of them
   } cases[] = {
-      {"a text file", "not a library\n", "not a loadable library"},
-      {"a truncated library", good.substr(0, good.size() / 3), "crashed in library constructors"},
-      {"onLoad throws", contents(ONLOAD_THROWS_PLUGIN), "onLoad failed: it threw"},
-      {"onLoad crashes", contents(ONLOAD_CRASHES_PLUGIN), "crashed in onLoad: SIGSEGV"},
+      {"a text file", "not a library\n", {"not a loadable library"}},
+      // Cut after its headers, inside what they say is to be mapped (the debug information at
+      // the end of a file may hold a third of it): a crash while mapping it, or a refusal of
+      // the dynamic loader, by the library's layout.
+      {"a truncated library",
+       good.substr(0, 8192),
+       {"crashed in library constructors", "not a loadable library"}},
+      {"onLoad throws", contents(ONLOAD_THROWS_PLUGIN), {"onLoad failed: it threw"}},
+      {"onLoad crashes", contents(ONLOAD_CRASHES_PLUGIN), {"crashed in onLoad: SIGSEGV"}},
   };
   WatchedHost host(plugin);
   makeState(host);
@@ -178,7 +184,12 @@ TEST_F(WatchTest, ABrokenBuildKeepsTheRunningVersionAndTheNextGoodOneIsLoaded) {
     SCOPED_TRACE(broken.what);
     build(broken.bytes, Rebuild::ByRename);
     ASSERT_TRUE(host.waitForError(refused)) << host.err;
-    ASSERT_TRUE(host.waitForError(broken.reason)) << host.err;
+    ASSERT_TRUE(host.waitForError("\n")) << host.err;
+    const std::string line = host.err.substr(host.err.rfind(refused));
+    EXPECT_TRUE(std::any_of(
+        broken.reasons.begin(), broken.reasons.end(),
+        [&](const std::string& reason) { return line.find(reason) != std::string::npos; }))
+        << line;
     // The running version still answers.
     expectState(host);
     build(good, Rebuild::InPlace);
