@@ -1,8 +1,10 @@
 // The live window's tests run scorewarp-sim under a virtual X display of their own (Xvfb).
 #pragma once
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +26,30 @@ inline std::string xvfbRun(const std::string& wrapper = "") {
   const int firstDisplay = 100 + static_cast<int>(getpid() % 1000) * 50;
   return "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0 " + wrapper +
          "xvfb-run -a -n " + std::to_string(firstDisplay) + " -s '-screen 0 1280x720x24' ";
+}
+
+// Runs the shell command line `command` under xvfbRun(wrapper) and answers the command's own
+// exit status. xvfb-run ends with a status of its own (5) when the clean-up of its temporary
+// folder fails after the command has ended, which says nothing of the command: so the command's
+// status is written to `statusFile` and read from there. Without it (no display could be had,
+// the wrapper's deadline ended the run) the answer is xvfb-run's status, -1 for a signal.
+inline int runUnderXvfb(const std::string& command, const std::string& statusFile,
+                        const std::string& wrapper = "") {
+  std::string quoted = "'";
+  for (char c : command + "; echo $? > \"$0\"")
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  quoted += "'";
+  std::remove(statusFile.c_str());
+  const int status =
+      std::system((xvfbRun(wrapper) + "sh -c " + quoted + " '" + statusFile + "'").c_str());
+  if (std::FILE* file = std::fopen(statusFile.c_str(), "r")) {
+    int own = -1;
+    const bool read = std::fscanf(file, "%d", &own) == 1;
+    std::fclose(file);
+    std::remove(statusFile.c_str());
+    if (read) return own;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace sim::test

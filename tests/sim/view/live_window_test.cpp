@@ -16,7 +16,7 @@
 namespace {
 
 using sim::test::haveXvfb;
-using sim::test::xvfbRun;
+using sim::test::runUnderXvfb;
 
 namespace fs = std::filesystem;
 
@@ -36,10 +36,9 @@ WindowRun underXvfb(const std::string& name, const std::string& script) {
   std::ofstream(file) << "SIM='" SCOREWARP_SIM_PATH "'\nPLUGIN='" SCOREWARP_PLUGIN_PATH
                       << "'\nSEND_KEYS='" << SEND_KEYS << "'\n"
                       << script << "\n";
-  const std::string command = xvfbRun("timeout 60 ") + "sh " + file.string() + " > " + out.string();
-  const int status = std::system(command.c_str());
   WindowRun run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = runUnderXvfb("sh '" + file.string() + "' > '" + out.string() + "'",
+                            (folder / (name + ".status")).string(), "timeout 60 ");
   std::ifstream read(out);
   run.out.assign(std::istreambuf_iterator<char>(read), {});
   fs::remove_all(folder);

@@ -20,7 +20,7 @@ namespace {
 
 using sim::SessionRecord;
 using sim::test::haveXvfb;
-using sim::test::xvfbRun;
+using sim::test::runUnderXvfb;
 
 namespace fs = std::filesystem;
 
@@ -130,10 +130,9 @@ Session session(const std::string& name, const std::string& script) {
       << SEND_KEYS << "'\n"
       << "wait_for() { until grep -q \"$1\" live.out; do sleep 0.05; done; }\n"
       << script << "\n";
-  const std::string command = xvfbRun("timeout 60 ") + "sh " + (folder / "run.sh").string();
-  const int status = std::system(command.c_str());
   Session run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = runUnderXvfb("sh '" + (folder / "run.sh").string() + "'",
+                            (folder / "run.status").string(), "timeout 60 ");
   run.live = slurp(folder / "live.out");
   run.err = slurp(folder / "live.err");
   if (fs::exists(folder / "r.sim")) {

@@ -26,7 +26,7 @@
 namespace {
 
 using sim::test::haveXvfb;
-using sim::test::xvfbRun;
+using sim::test::runUnderXvfb;
 
 namespace fs = std::filesystem;
 
@@ -340,10 +340,11 @@ TEST(LiveWindow, UnderAVirtualDisplayItPlaysAScriptAndShowsThePanel) {
   std::ofstream(script) << "plugin_enabled 1\npress Zero\ntogglemenu Scorewarp_Plugin\n";
   const fs::path shot = scratch("live");
   fs::remove(shot);
-  const std::string command = xvfbRun() + SCOREWARP_SIM_PATH + " -f " + script.string() +
+  const std::string command = std::string(SCOREWARP_SIM_PATH) + " -f " + script.string() +
                               " --window --screenshot " + shot.string() + " " +
                               SCOREWARP_PLUGIN_PATH + " > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "the live window did not exit 0: " << command;
+  ASSERT_EQ(runUnderXvfb(command, scratch("live_window").replace_extension(".status").string()), 0)
+      << "the live window did not exit 0: " << command;
   const Image image = decode(readFile(shot));
   ASSERT_EQ(image.width, 1280) << "the window wrote no screenshot";
   EXPECT_GT(image.find(kPanel, textPixel).size(), 500u) << "the window shows no panel";
