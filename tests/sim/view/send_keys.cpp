@@ -3,7 +3,8 @@
 // is an X key name ("Escape", "q") and goes to the window as a press and a release. A key
 // "click:X,Y" is a click of the left button at X, Y in the window instead: the pointer is moved
 // there (XWarpPointer, which Xvfb carries out), then the button pressed and released, each a
-// moment apart so that the window draws a frame between them.
+// moment apart so that the window draws a frame between them; "drag:X,Y,TO_X,TO_Y" presses the
+// button at X, Y and releases it at TO_X, TO_Y.
 //
 //   send_keys TITLE KEY...   exits 0 once the keys are sent, 1 when no display opens or no such
 //                            window is shown within ten seconds, 2 for a name that is no key
@@ -83,18 +84,30 @@ void sendButton(Display* display, Window window, int x, int y, int type, long ma
   XFlush(display);
 }
 
-// "click:X,Y": moves the pointer to X, Y in `window` and clicks there. False when `key` is no
-// click.
+// "click:X,Y" or "drag:X,Y,TO_X,TO_Y": moves the pointer to X, Y in `window`, presses the
+// button there and releases it where the pointer then is. False when `key` is neither.
 bool click(Display* display, Window window, const char* key) {
   int x = 0;
   int y = 0;
-  if (std::sscanf(key, "click:%d,%d", &x, &y) != 2) return false;
+  int toX = 0;
+  int toY = 0;
+  const bool drag = std::sscanf(key, "drag:%d,%d,%d,%d", &x, &y, &toX, &toY) == 4;
+  if (!drag && std::sscanf(key, "click:%d,%d", &x, &y) != 2) return false;
+  if (!drag) {
+    toX = x;
+    toY = y;
+  }
   XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);
   XFlush(display);
   pause();
   sendButton(display, window, x, y, ButtonPress, ButtonPressMask);
   pause();
-  sendButton(display, window, x, y, ButtonRelease, ButtonReleaseMask);
+  if (drag) {
+    XWarpPointer(display, None, window, 0, 0, 0, 0, toX, toY);
+    XFlush(display);
+    pause();
+  }
+  sendButton(display, window, toX, toY, ButtonRelease, ButtonReleaseMask);
   pause();
   return true;
 }
