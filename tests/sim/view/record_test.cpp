@@ -227,6 +227,7 @@ constexpr const char* kGoodDayRow = "click:850,232";    // its second row, once 
 constexpr const char* kSayHi = "click:817,155";         // a check box whose label has quotes
 constexpr const char* kEmptySpace = "click:1100,250";   // the settings window below the panel
 constexpr const char* kGreetDragged = "drag:829,58,1000,250";
+constexpr const char* kConsolePane = "click:600,700";  // the host's own: its input line
 
 // The shipped plug-in, started disabled with its window open: the check box enables it and the
 // window's close button closes it (the host says so); then its key shoots into a goal, which
@@ -254,12 +255,13 @@ wait $sim)");
 }
 
 // A button pressed, a selector's row picked, a label with quotes: each replays by its label. A
-// click on the panel's empty space and a drag off a button cannot be: the record says so.
+// click on the panel's empty space and a drag off a button cannot be: the record says so. A
+// click in the host's console pane is not the plug-in's: nothing is recorded for it.
 TEST(SessionRecord, AButtonAndASelectorsRowReplayByLabelAndWhatCannotBeNamedIsSaid) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian: xvfb, xauth)";
   if (std::string(SEND_KEYS).empty()) GTEST_SKIP() << "no Xlib to press keys with (libx11-dev)";
   const std::string clicks = std::string(kGreet) + " " + kGreetingWord + " " + kGoodDayRow + " " +
-                             kEmptySpace + " " + kGreetDragged + " " + kSayHi;
+                             kEmptySpace + " " + kGreetDragged + " " + kConsolePane + " " + kSayHi;
   const Session run = session("picks", R"(
 "$SIM" --window --record=r.sim "$PLUGIN" > live.out 2> live.err & sim=$!
 "$SEND_KEYS" scorewarp-sim )" + clicks + R"( || kill $sim
