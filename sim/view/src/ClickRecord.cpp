@@ -122,7 +122,13 @@ std::optional<std::string> ClickRecord::named(const ImGuiContext& g, const Press
 }
 
 void ClickRecord::unnamed(const char* what, const Press& press) {
-  const std::string title = press.window != nullptr ? shownTitle(*press.window->RootWindow) : "";
+  // A popup (a selector's row list) is named by the window it opened over.
+  const ImGuiWindow* window = press.window != nullptr ? press.window->RootWindow : nullptr;
+  while (window != nullptr && (window->Flags & ImGuiWindowFlags_Popup) != 0 &&
+         window->ParentWindow != nullptr) {
+    window = window->ParentWindow->RootWindow;
+  }
+  const std::string title = window != nullptr ? shownTitle(*window) : "";
   record_.lineRan(fmt::format("# {} at ({:.0f}, {:.0f}) in {} could not be named: not replayed",
                               what, press.at.x, press.at.y, text::quoted(title)));
 }
