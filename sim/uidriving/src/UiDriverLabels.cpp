@@ -20,6 +20,7 @@
 #include "base/SignalUse.h"
 #include "base/Suggest.h"
 #include "text/Escape.h"
+#include "uidriving/ClickNames.h"
 #include "uidriving/UiDriver.h"
 #include "uidriving/UiLogLines.h"
 
@@ -44,26 +45,6 @@ std::string namedLabels(const char* what, std::vector<std::string> labels,
   std::string more =
       labels.size() > named.size() ? fmt::format(" and {} more", labels.size() - named.size()) : "";
   return fmt::format(" ({}: {}{})", what, fmt::join(named, ", "), more);
-}
-
-// What is logged after the last place that reads as the selector `label`, a line each: its open
-// row list's rows. The first row may share the selector's line.
-std::vector<std::string> linesAfterSelector(const std::string& text, const std::string& label) {
-  std::vector<std::string> lines;
-  std::istringstream log(text);
-  for (std::string line; std::getline(log, line);) {
-    const std::vector<LogReading> readings = readLogLine(line);
-    const auto selector = std::find_if(readings.begin(), readings.end(), [&](const auto& r) {
-      return r.kind == LogReading::Kind::Selector && r.label == label;
-    });
-    if (selector != readings.end()) {
-      lines.clear();
-      line.erase(0, selector->end);
-    }
-    const std::size_t start = line.find_first_not_of(' ');
-    if (start != std::string::npos) lines.push_back(line.substr(start));
-  }
-  return lines;
 }
 
 // While it lives, keeps the windows' focus, order and navigation as they were when it was made,
@@ -143,6 +124,20 @@ std::string UiDriver::loggedFrame(const Draw& drawFrame) {
   std::string text = std::move(captured_);
   captured_.clear();
   // Dear ImGui ends logged lines with "\r\n" on Windows; the list is the same on every platform.
+  std::erase(text, '\r');
+  return text;
+}
+
+void UiDriver::logNextFrame() {
+  captured_.clear();
+  logging_ = true;
+  windowsLogged_ = false;
+}
+
+std::string UiDriver::takeFrameLog() {
+  logging_ = false;
+  std::string text = std::move(captured_);
+  captured_.clear();
   std::erase(text, '\r');
   return text;
 }

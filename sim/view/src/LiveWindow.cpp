@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ClickRecord.h"
 #include "GlfwKeys.h"
 #include "HostView.h"
 #include "Screenshot.h"
@@ -25,6 +26,7 @@
 #include "base/Platform.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
+#include "uidriving/UiDriver.h"
 #include "view/View.h"
 
 namespace sim {
@@ -61,6 +63,7 @@ struct Input {
   std::vector<const char*> keys;  // host key names pressed, in order
   bool menuKey = false;
   bool closeKey = false;
+  bool leftPressed = false;  // the left button went down, on any window
 };
 
 Input& inputOf(GLFWwindow* window) {
@@ -79,6 +82,7 @@ void onKey(GLFWwindow* window, int key, int, int action, int) {
 }
 
 void onMouseButton(GLFWwindow* window, int button, int action, int) {
+  if (action == GLFW_PRESS && button == GLFW_MOUSE_BUTTON_LEFT) inputOf(window).leftPressed = true;
   if (action != GLFW_PRESS || ImGui::GetIO().WantCaptureMouse) return;
   if (const char* name = hostMouseButtonName(button)) inputOf(window).keys.push_back(name);
 }
@@ -321,12 +325,17 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
   // the run (SIGINT, SIGTERM, SIGHUP) closes it.
   int status = kExitOk;
   RealTime clock;
+  std::optional<ClickRecord> clicks;
+  if (record != nullptr) clicks.emplace(*record);
   for (int frame = 1; !windowDone(simulator, window); ++frame) {
     glfwPollEvents();
     handOnKeys(simulator, view, input, window, record);
     runPhysics(simulator, clock, record);
+    if (clicks) clicks->beforeFrame(simulator.frames().driver(), input.leftPressed);
+    input.leftPressed = false;
     renderFrame(gl, view, context);
     if (record != nullptr) record->frameDrawn();
+    if (clicks) clicks->afterFrame(simulator.frames().driver(), *context);
     if (!screenshot.empty() && frame == kScreenshotFrame) {
       status = writeFrame(gl, screenshot, err);
       glfwSetWindowShouldClose(window, GLFW_TRUE);

@@ -28,7 +28,8 @@ class Simulator;
 // line on `err` when there is no display or no OpenGL 3 context. With `screenshot` set, the
 // window writes its third frame there as a PNG and closes (kExitFailed, after one line on
 // `err`, if the file cannot be written). With `record` set, what the window runs goes into it
-// (SessionRecord.h): typed lines, bound keys' presses, the physics' steps and the frames.
+// (SessionRecord.h): typed lines, bound keys' presses, the physics' steps and the frames, and
+// the clicks and picks in the plug-in's UI (ClickRecord.h).
 int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
                   const std::string& screenshot, SessionRecord* record);
 

@@ -117,17 +117,18 @@ std::string slurp(const fs::path& path) {
 }
 
 // Runs the shell lines `script` in a folder of their own under Xvfb, with $SIM naming
-// scorewarp-sim, $PLUGIN the plug-in and $SEND_KEYS the program that presses keys; the live
+// scorewarp-sim, $PLUGIN the plug-in (`plugin`) and $SEND_KEYS the program that presses keys
+// and clicks; the live
 // run writes live.out, live.err and r.sim there, $WAIT TEXT waits for TEXT in live.out. Then
 // replays r.sim, if there is one.
-Session session(const std::string& name, const std::string& script) {
+Session session(const std::string& name, const std::string& script,
+                const std::string& plugin = SCOREWARP_PLUGIN_PATH) {
   const fs::path folder =
       fs::path(testing::TempDir()) / ("record_" + name + "_" + std::to_string(getpid()));
   fs::create_directories(folder);
   std::ofstream(folder / "run.sh")
-      << "cd '" << folder.string()
-      << "'\nSIM='" SCOREWARP_SIM_PATH "'\nPLUGIN='" SCOREWARP_PLUGIN_PATH << "'\nSEND_KEYS='"
-      << SEND_KEYS << "'\n"
+      << "cd '" << folder.string() << "'\nSIM='" SCOREWARP_SIM_PATH "'\nPLUGIN='" << plugin
+      << "'\nSEND_KEYS='" << SEND_KEYS << "'\n"
       << "wait_for() { until grep -q \"$1\" live.out; do sleep 0.05; done; }\n"
       << script << "\n";
   Session run;
@@ -138,7 +139,7 @@ Session session(const std::string& name, const std::string& script) {
   if (fs::exists(folder / "r.sim")) {
     run.record = slurp(folder / "r.sim");
     const std::string replay = "cd '" + folder.string() +
-                               "' && '" SCOREWARP_SIM_PATH "' -f r.sim '" SCOREWARP_PLUGIN_PATH
+                               "' && '" SCOREWARP_SIM_PATH "' -f r.sim '" + plugin +
                                "' > replay.out 2>&1";
     EXPECT_EQ(std::system(replay.c_str()), 0) << slurp(folder / "replay.out");
     run.replay = slurp(folder / "replay.out");
@@ -211,6 +212,80 @@ wait $sim)");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(run.err.starts_with("scorewarp-sim: cannot write record \"/")) << run.err;
   EXPECT_TRUE(run.err.ends_with("/sub/r.sim\": No such file or directory\n")) << run.err;
+}
+
+// ---- Clicks and picks in the plug-in's UI, made with the pointer under Xvfb
+
+// Where the widgets are drawn in the host's view (its layout is fixed; HostView.cpp): the settings
+// window's panel starts at its top left, the plug-in's window below it.
+constexpr const char* kEnablePlugin = "click:817,75";   // the shipped panel's check box
+constexpr const char* kCloseWindow = "click:1268,315";  // the plug-in window's close button
+constexpr const char* kGreet = "click:829,58";          // ui_labels: a button
+constexpr const char* kGreetingWord = "click:900,195";  // ui_labels: a selector
+constexpr const char* kGoodDayRow = "click:850,232";    // its second row, once open
+constexpr const char* kSayHi = "click:817,155";         // a check box whose label has quotes
+constexpr const char* kEmptySpace = "click:1100,250";   // the settings window below the panel
+constexpr const char* kGreetDragged = "drag:829,58,1000,250";
+constexpr const char* kConsolePane = "click:600,700";  // the host's own: its input line
+
+// The shipped plug-in, started disabled with its window open: the check box enables it and the
+// window's close button closes it (the host says so); then its key shoots into a goal, which
+// only an enabled plug-in does, and a bound key prints the variable. Replayed, the record must
+// do the same. (Not the game input ui_state tells: it follows where the pointer rests, which in
+// the replay is on the widget last clicked.)
+TEST(SessionRecord, ACheckBoxToggledAndAWindowClosedWithThePointerReplay) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian: xvfb, xauth)";
+  if (std::string(SEND_KEYS).empty()) GTEST_SKIP() << "no Xlib to press keys with (libx11-dev)";
+  const Session run = session("clicks", std::string(R"(
+"$SIM" -c "bind Q plugin_enabled" -c "togglemenu Scorewarp_Plugin" --window --record=r.sim "$PLUGIN" \
+  > live.out 2> live.err & sim=$!
+"$SEND_KEYS" scorewarp-sim )") + kEnablePlugin +
+                                            " " + kCloseWindow + R"( 0 || kill $sim
+wait_for "sim: goal 1"
+"$SEND_KEYS" scorewarp-sim q || kill $sim
+wait_for "plugin_enabled"
+"$SEND_KEYS" scorewarp-sim Escape || kill $sim
+wait $sim)");
+  EXPECT_EQ(run.status, 0) << run.live << run.err;
+  EXPECT_NE(run.live.find("sim: menu Scorewarp_Plugin closed\n"), std::string::npos) << run.live;
+  EXPECT_NE(run.record.find("\nui_click \"Enable plugin\"\n"), std::string::npos) << run.record;
+  EXPECT_NE(run.record.find("\nui_close \"Scorewarp Plugin\"\n"), std::string::npos) << run.record;
+  EXPECT_EQ(run.replay, run.live) << run.record;
+}
+
+// A button pressed, a selector's row picked, a label with quotes: each replays by its label. A
+// click on the panel's empty space and a drag off a button cannot be: the record says so. A
+// click in the host's console pane is not the plug-in's: nothing is recorded for it.
+TEST(SessionRecord, AButtonAndASelectorsRowReplayByLabelAndWhatCannotBeNamedIsSaid) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian: xvfb, xauth)";
+  if (std::string(SEND_KEYS).empty()) GTEST_SKIP() << "no Xlib to press keys with (libx11-dev)";
+  const std::string clicks = std::string(kGreet) + " " + kGreetingWord + " " + kGoodDayRow + " " +
+                             kEmptySpace + " " + kGreetDragged + " " + kConsolePane + " " + kSayHi;
+  const Session run = session("picks", R"(
+"$SIM" --window --record=r.sim "$PLUGIN" > live.out 2> live.err & sim=$!
+"$SEND_KEYS" scorewarp-sim )" + clicks + R"( || kill $sim
+wait_for "toggled Say"
+"$SEND_KEYS" scorewarp-sim Escape || kill $sim
+wait $sim)",
+                              UI_LABELS_PLUGIN_PATH);
+  EXPECT_EQ(run.status, 0) << run.live << run.err;
+  EXPECT_EQ(run.live, "clicked Greet\npicked Good day\ntoggled Say \"hi\"\n");
+  std::string lines;
+  std::istringstream record(run.record);
+  for (std::string line; std::getline(record, line);) {
+    if (!line.starts_with("sim_run ") && !line.starts_with("frame ") &&
+        !line.starts_with("# a live window's session")) {
+      lines += line + "\n";
+    }
+  }
+  EXPECT_EQ(lines,
+            "ui_click Greet\n"
+            "ui_select \"Greeting word\" \"Good day\"\n"
+            "# a click at (1100, 250) in \"BakkesMod Settings\" could not be named: not replayed\n"
+            "# a drag at (829, 58) in \"BakkesMod Settings\" could not be named: not replayed\n"
+            "ui_click \"Say \\\"hi\\\"\"\n")
+      << run.record;
+  EXPECT_EQ(run.replay, run.live) << run.record;
 }
 
 }  // namespace

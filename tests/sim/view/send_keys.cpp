@@ -1,6 +1,10 @@
 // Presses keys in the window titled TITLE on the X display, once it is shown: what a user at
 // the keyboard would do, for the live window's tests under Xvfb, where nobody types. Each key
-// is an X key name ("Escape", "q") and goes to the window as a press and a release.
+// is an X key name ("Escape", "q") and goes to the window as a press and a release. A key
+// "click:X,Y" is a click of the left button at X, Y in the window instead: the pointer is moved
+// there (XWarpPointer, which Xvfb carries out), then the button pressed and released, each a
+// moment apart so that the window draws a frame between them; "drag:X,Y,TO_X,TO_Y" presses the
+// button at X, Y and releases it at TO_X, TO_Y.
 //
 //   send_keys TITLE KEY...   exits 0 once the keys are sent, 1 when no display opens or no such
 //                            window is shown within ten seconds, 2 for a name that is no key
@@ -61,6 +65,53 @@ void send(Display* display, Window window, unsigned keycode, int type, long mask
   XSendEvent(display, window, True, mask, reinterpret_cast<XEvent*>(&key));
 }
 
+void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+
+void sendButton(Display* display, Window window, int x, int y, int type, long mask) {
+  XButtonEvent button{};
+  button.type = type;
+  button.display = display;
+  button.window = window;
+  button.root = DefaultRootWindow(display);
+  button.subwindow = None;
+  button.time = CurrentTime;
+  button.x = x;
+  button.y = y;
+  button.same_screen = True;
+  button.button = Button1;
+  if (type == ButtonRelease) button.state = Button1Mask;
+  XSendEvent(display, window, True, mask, reinterpret_cast<XEvent*>(&button));
+  XFlush(display);
+}
+
+// "click:X,Y" or "drag:X,Y,TO_X,TO_Y": moves the pointer to X, Y in `window`, presses the
+// button there and releases it where the pointer then is. False when `key` is neither.
+bool click(Display* display, Window window, const char* key) {
+  int x = 0;
+  int y = 0;
+  int toX = 0;
+  int toY = 0;
+  const bool drag = std::sscanf(key, "drag:%d,%d,%d,%d", &x, &y, &toX, &toY) == 4;
+  if (!drag && std::sscanf(key, "click:%d,%d", &x, &y) != 2) return false;
+  if (!drag) {
+    toX = x;
+    toY = y;
+  }
+  XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);
+  XFlush(display);
+  pause();
+  sendButton(display, window, x, y, ButtonPress, ButtonPressMask);
+  pause();
+  if (drag) {
+    XWarpPointer(display, None, window, 0, 0, 0, 0, toX, toY);
+    XFlush(display);
+    pause();
+  }
+  sendButton(display, window, toX, toY, ButtonRelease, ButtonReleaseMask);
+  pause();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +131,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (int i = 2; i < argc; ++i) {
+    if (click(display, window, argv[i])) continue;
     const KeySym symbol = XStringToKeysym(argv[i]);
     const unsigned keycode = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
     if (keycode == 0) {

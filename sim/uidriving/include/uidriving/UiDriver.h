@@ -98,6 +98,13 @@ class UiDriver {
   // drawing calls it before each window it draws or lets a plug-in draw.
   void logWindow();
 
+  // A live window's frame logged as a listing logs its first (from each logWindow to its
+  // window's end), for naming what a user clicked in it (ClickNames.h): logNextFrame before the
+  // frame, takeFrameLog after it. Logging draws nothing else and runs no frame of its own; while
+  // it runs, nothing is clipped.
+  void logNextFrame();
+  std::string takeFrameLog();
+
   // Text that `body` renders, as Dear ImGui's text log writes it (one line per row of widgets,
   // "[x]" / "[ ]" for check boxes). Call it during a frame's drawing, inside a window. While it
   // runs nothing is clipped, so rows scrolled out of view are included; a popup that `body`
