@@ -180,7 +180,16 @@ LinesRun runLines(Simulator& simulator, const CommandLineOptions& options, std::
 void runWindow(Simulator& simulator, View& view, const CommandLineOptions& options,
                std::ostream& err, LinesRun& run) {
   const int before = simulator.console().errorCount();
-  run.windowStatus = view.openWindow(err, options.screenshot, options.windowRecord);
+  // Under --watch the window polls the watch between its frames.
+  WindowWatch watch;
+  if (PluginWatch* active = activeWatch()) {
+    watch = [active] {
+      std::vector<std::string> reloaded;
+      active->poll(&reloaded);
+      return reloaded;
+    };
+  }
+  run.windowStatus = view.openWindow(err, options.screenshot, options.windowRecord, watch);
   run.sessionErrors += simulator.console().errorCount() - before;
 }
 

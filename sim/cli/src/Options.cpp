@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "WatchRecordOptions.h"
 #include "text/Escape.h"
 
 #ifndef SCOREWARP_VERSION
@@ -279,23 +280,7 @@ void refuseMismatches(const CommandLineOptions& options, bool checkOption) {
   if (options.check && (options.window || !options.screenshot.empty())) {
     throw OptionError("--check takes no --window or --screenshot");
   }
-  // Only the live window has a session to record.
-  if (!options.record.empty() && !options.window) throw OptionError("--record goes with --window");
-  // The record holds the lines given before the window; standard input's cannot be read twice.
-  for (const auto& source : options.sources) {
-    if (!options.record.empty() && source.kind == CommandLineOptions::Source::Script &&
-        source.text == "-") {
-      throw OptionError("--record takes no -f - (standard input's lines cannot be recorded)");
-    }
-  }
-  // A watch reloads while the host waits for the next line: -c and -f lines never wait.
-  if (options.watch && (options.check || options.window ||
-                        std::any_of(options.sources.begin(), options.sources.end(),
-                                    [](const auto& source) { return source.text != "-"; }))) {
-    throw OptionError(
-        "--watch reloads while the host waits for input: it goes with the prompt or lines on "
-        "standard input (-f -), not with -c, -f FILE, --window or --check");
-  }
+  refuseRecordAndWatchMismatches(options);
   const bool chooses = !options.checkOptions.only.empty();
   if (!options.check && (checkOption || (chooses && !options.listChecks))) {
     throw OptionError(
@@ -363,9 +348,10 @@ Options:
       --record=FILE   with --window: when the window closes (a signal too), write to FILE
                       the console lines that replay its session with -f FILE: the lines
                       given before it, typed lines, bound keys' presses, game time, frames
-      --watch         at the prompt or with lines on standard input: reload a plug-in whose
-                      file changed once it has settled, keeping its variables and the binds;
-                      a new file that cannot load leaves the running version
+      --watch         at the prompt, with lines on standard input or in the live window
+                      (--window): reload a plug-in whose file changed once it has settled,
+                      keeping its variables and the binds; a new file that cannot load
+                      leaves the running version
   -h, --help          print this text and exit
       --version       print the version and exit
   --                  end the options: what follows is PLUGIN, even when it starts with "-"

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,17 +66,17 @@ std::vector<std::pair<std::string, std::string>> PluginWatch::settled() {
 
 bool PluginWatch::due() { return !settled().empty(); }
 
-bool PluginWatch::poll() {
+bool PluginWatch::poll(std::vector<std::string>* reloaded) {
   // Names and paths first: a reload replaces the slots.
   const std::vector<std::pair<std::string, std::string>> files = settled();
   for (const auto& [name, path] : files) {
     files_[path].stamp = files_[path].seen;
-    reload(name, path);
+    if (reload(name, path) && reloaded != nullptr) reloaded->push_back(path);
   }
   return !files.empty();
 }
 
-void PluginWatch::reload(const std::string& name, const std::string& path) {
+bool PluginWatch::reload(const std::string& name, const std::string& path) {
   Console& console = simulator_.console();
   const std::string what = fmt::format("{} changed", text::quoted(path));
   std::string reason;
@@ -84,28 +86,40 @@ void PluginWatch::reload(const std::string& name, const std::string& path) {
     reason = e.what();
   }
   // The file may have changed again while it was tried: then the next poll tries it anew.
-  if (reason.empty() && stampOf(path) != files_[path].stamp) return;
+  if (reason.empty() && stampOf(path) != files_[path].stamp) return false;
   if (!reason.empty()) {
     console.err() << kMessagePrefix
                   << text::escaped(fmt::format("{}: not reloaded, the running version stays: {}",
                                                what, reason))
                   << "\n";
     console.err().flush();
-    return;
+    return false;
   }
+  // The plug-in's own variables and binds, as the running version left them: the binds of
+  // others (the user's at the console, another plug-in's) are no part of what it keeps.
   std::size_t variables = 0;
+  std::map<std::string, std::string> binds;
   if (const PluginSlot* slot = simulator_.findPlugin(name)) {
     for (const Console::Variable* variable : console.variableList()) {
       if (variable->owner == slot->owner) ++variables;
     }
+    for (const auto& [key, bind] : console.binds()) {
+      if (bind.owner == slot->owner) binds.emplace(key, bind.line);
+    }
   }
-  const std::size_t binds = console.binds().size();
-  if (simulator_.runLine(reloadLine(name))) {
+  const bool reloaded = simulator_.runLine(reloadLine(name));
+  if (reloaded) {
+    // Kept: those still bound to the same line once the new version has loaded.
+    const std::size_t kept = std::count_if(binds.begin(), binds.end(), [&](const auto& bind) {
+      const auto now = console.binds().find(bind.first);
+      return now != console.binds().end() && now->second.line == bind.second;
+    });
     console.reply(
-        fmt::format("{}: reloaded, {} variable(s) and {} bind(s) kept", what, variables, binds));
+        fmt::format("{}: reloaded, its {} variable(s) and {} bind(s) kept", what, variables, kept));
   }
   console.out().flush();
   console.err().flush();
+  return reloaded;
 }
 
 }  // namespace sim

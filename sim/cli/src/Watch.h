@@ -13,7 +13,8 @@ class Simulator;
 // --watch: reloads a loaded plug-in once its file has changed and then stayed as it is for a
 // settle time, keeping the running version when the new file cannot load. The path is watched,
 // not the file behind it, so a build that replaces the file by a rename is seen as one that
-// rewrites it. poll() is called between lines and while the host waits for input.
+// rewrites it. poll() is called between lines, while the host waits for input, and between the
+// live window's frames.
 class PluginWatch {
  public:
   // How long a changed file must stay unchanged before it is tried.
@@ -23,8 +24,9 @@ class PluginWatch {
 
   explicit PluginWatch(Simulator& simulator) : simulator_(simulator) {}
   // Looks at each loaded plug-in's file; reloads those that changed and settled. True when it
-  // wrote anything (a prompt then shows itself again).
-  bool poll();
+  // wrote anything (a prompt then shows itself again). The paths of the files reloaded are
+  // added to `reloaded`, when given.
+  bool poll(std::vector<std::string>* reloaded = nullptr);
   // True when poll() would reload a file now.
   bool due();
 
@@ -44,7 +46,8 @@ class PluginWatch {
   // The loaded plug-ins (name, path) whose file changed and settled.
   std::vector<std::pair<std::string, std::string>> settled();
   static Stamp stampOf(const std::string& path);
-  void reload(const std::string& name, const std::string& path);
+  // True when the plug-in was reloaded from the new file.
+  bool reload(const std::string& name, const std::string& path);
 
   Simulator& simulator_;
   std::map<std::string, Watched> files_;  // by path

@@ -259,6 +259,22 @@ void runPhysics(Simulator& simulator, RealTime& clock, SessionRecord* record) {
   }
 }
 
+// Real time between two looks at the watched files: a rebuild is seen within it, and the
+// frames between pay nothing for the watch.
+constexpr double kWatchEvery = 0.025;
+
+// Reloads, between two frames, the plug-ins whose files were rebuilt (the watch's own `sim:`
+// line goes to the console, and so to its pane); the record notes each reload, which a replay
+// cannot make. `lastLook` is when the files were last looked at.
+void pollWatch(const WindowWatch& watch, double& lastLook, SessionRecord* record) {
+  const double now = glfwGetTime();
+  if (!watch || now - lastLook < kWatchEvery) return;
+  lastLook = now;
+  for (const std::string& path : watch()) {
+    if (record != nullptr) record->reloaded(path);
+  }
+}
+
 // Draws the host's frame with the view, and renders it into the window's back buffer.
 void renderFrame(const Gl& gl, HostView& view, ImGuiContext* context) {
   ImGui::SetCurrentContext(context);
@@ -308,7 +324,8 @@ std::string windowUnavailable() {
 }
 
 int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
-                  const std::string& screenshot, SessionRecord* record) {
+                  const LiveWindowTasks& tasks) {
+  SessionRecord* record = tasks.record;
   // Open a window on the display.
   GLFWwindow* window = openWindow(err);
   if (window == nullptr) return kExitCannotStart;
@@ -327,6 +344,7 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
   RealTime clock;
   std::optional<ClickRecord> clicks;
   if (record != nullptr) clicks.emplace(*record);
+  double lastWatch = clock.last;
   for (int frame = 1; !windowDone(simulator, window); ++frame) {
     glfwPollEvents();
     handOnKeys(simulator, view, input, window, record);
@@ -336,12 +354,14 @@ int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
     renderFrame(gl, view, context);
     if (record != nullptr) record->frameDrawn();
     if (clicks) clicks->afterFrame(simulator.frames().driver(), *context);
-    if (!screenshot.empty() && frame == kScreenshotFrame) {
-      status = writeFrame(gl, screenshot, err);
+    if (!tasks.screenshot.empty() && frame == kScreenshotFrame) {
+      status = writeFrame(gl, tasks.screenshot, err);
       glfwSetWindowShouldClose(window, GLFW_TRUE);
     }
     glfwSwapBuffers(window);
     runTypedLine(simulator, view, record);
+    // Under --watch a rebuilt plug-in is swapped in here, between frames, never within one.
+    pollWatch(tasks.watch, lastWatch, record);
     // Whoever reads the console sees what this frame printed while the window stays open.
     simulator.console().out().flush();
   }

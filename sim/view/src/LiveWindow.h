@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 
+#include "view/View.h"
+
 namespace sim {
 
 class HostView;
@@ -28,9 +30,16 @@ class Simulator;
 // line on `err` when there is no display or no OpenGL 3 context. With `screenshot` set, the
 // window writes its third frame there as a PNG and closes (kExitFailed, after one line on
 // `err`, if the file cannot be written). With `record` set, what the window runs goes into it
-// (SessionRecord.h): typed lines, bound keys' presses, the physics' steps and the frames, and
-// the clicks and picks in the plug-in's UI (ClickRecord.h).
+// (SessionRecord.h): typed lines, bound keys' presses, the physics' steps and the frames, the
+// clicks and picks in the plug-in's UI (ClickRecord.h), and a comment for each reload. With
+// `watch` set, it is called between frames, at most every 25 ms of real time (a stat of each
+// plug-in's file), and the frames after a reload draw the new version.
+struct LiveWindowTasks {
+  std::string screenshot;
+  SessionRecord* record = nullptr;
+  WindowWatch watch;
+};
 int runLiveWindow(Simulator& simulator, HostView& view, std::ostream& err,
-                  const std::string& screenshot, SessionRecord* record);
+                  const LiveWindowTasks& tasks);
 
 }  // namespace sim

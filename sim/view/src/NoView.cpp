@@ -15,7 +15,8 @@ constexpr const char* kNotBuilt = "the view is not built (it needs OSMesa, GLFW 
 class NoView : public View {
  public:
   void screenshot(const std::string&) override { throw Error(kNotBuilt); }
-  int openWindow(std::ostream& err, const std::string&, const WindowRecord&) override {
+  int openWindow(std::ostream& err, const std::string&, const WindowRecord&,
+                 const WindowWatch&) override {
     err << kMessagePrefix << kNotBuilt << "\n";
     return kExitCannotStart;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/Game.h"
+#include "text/Escape.h"
 
 namespace sim {
 
@@ -37,6 +38,11 @@ void SessionRecord::lineRan(const std::string& line) {
   endStretch();
   text_ += line;
   text_ += '\n';
+}
+
+void SessionRecord::reloaded(const std::string& path) {
+  endStretch();
+  text_ += fmt::format("# reloaded {} here\n", text::quoted(path));
 }
 
 void SessionRecord::stepped(bool goal) {

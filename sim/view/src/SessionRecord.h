@@ -22,6 +22,9 @@ class SessionRecord {
   void lineRan(const std::string& line);
   // The physics took one step; `goal` when it ended in a goal.
   void stepped(bool goal);
+  // The plug-in of the file `path` was reloaded (--watch): a comment, since a replay does not
+  // rebuild files; its own lines run the file as it is then.
+  void reloaded(const std::string& path);
   // A frame was drawn.
   void frameDrawn() { ++frames_; }
 

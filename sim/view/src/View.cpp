@@ -39,12 +39,13 @@ class BuiltView : public View {
     writePng(path, renderer.render());
   }
 
-  int openWindow(std::ostream& err, const std::string& screenshot,
-                 const WindowRecord& record) override {
+  int openWindow(std::ostream& err, const std::string& screenshot, const WindowRecord& record,
+                 const WindowWatch& watch) override {
     inWindow_ = true;
     std::optional<SessionRecord> session;
     if (!record.path.empty()) session.emplace(record.header);
-    int status = runLiveWindow(simulator_, host_, err, screenshot, session ? &*session : nullptr);
+    int status =
+        runLiveWindow(simulator_, host_, err, {screenshot, session ? &*session : nullptr, watch});
     inWindow_ = false;
     if (session) {
       try {

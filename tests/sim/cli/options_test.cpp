@@ -97,8 +97,9 @@ constexpr const char* kGoWithCheck =
     "--randomise go with --check";
 
 constexpr const char* kWatchNeedsInput =
-    "--watch reloads while the host waits for input: it goes with the prompt or lines on "
-    "standard input (-f -), not with -c, -f FILE, --window or --check";
+    "--watch reloads while the host waits for input or runs its live window: it goes with the "
+    "prompt, lines on standard input (-f -) or --window, not with -c or -f FILE alone, nor with "
+    "--check";
 
 TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
   struct Case {
@@ -124,8 +125,9 @@ TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
       {{"--check", "--window"}, "--check takes no --window or --screenshot"},
       {{"--watch", "-c", "echo"}, kWatchNeedsInput},
       {{"--watch", "-f", "-", "-f", "lines.sim"}, kWatchNeedsInput},
-      {{"--watch", "--window"}, kWatchNeedsInput},
       {{"--watch", "--check"}, kWatchNeedsInput},
+      {{"--watch", "--window", "--check"}, "--check takes no --window or --screenshot"},
+      {{"--watch", "--screenshot=x.png", "-c", "echo"}, kWatchNeedsInput},
       {{"--screenshot=x.png", "--check"}, "--check takes no --window or --screenshot"},
       {{"--screenshot="}, "invalid argument '' for '--screenshot': a file is expected"},
       {{"--window", "--screenshot", ""},
@@ -161,6 +163,17 @@ TEST(CommandLineOptions, AreRefusedWithGnusWordingWhenWrong) {
     } catch (const OptionError& e) {
       EXPECT_EQ(e.what(), c.message) << "the refusal names the wrong fault";
     }
+  }
+}
+
+// The host waits for input, or runs its live window, with each of these: the watch has a
+// moment between lines or frames to reload in.
+TEST(CommandLineOptions, WatchGoesWithThePromptStandardInputOrTheWindow) {
+  for (const Args& args : {Args{"--watch"}, Args{"--watch", "-f", "-"}, Args{"--watch", "--window"},
+                           Args{"--watch", "--window", "-c", "echo"},
+                           Args{"--watch", "--window", "-f", "s.sim", "--record=r.sim"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    EXPECT_TRUE(parseCommandLine(args).watch);
   }
 }
 

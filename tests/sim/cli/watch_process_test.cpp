@@ -150,8 +150,9 @@ TEST_F(WatchTest, ARebuildInPlaceOrByRenameReloadsKeepingVariablesAndBinds) {
   for (Rebuild how : {Rebuild::InPlace, Rebuild::ByRename}) {
     SCOPED_TRACE(how == Rebuild::InPlace ? "in place" : "by rename");
     build(good, how);
+    // The plug-in's own: its two keys bound again to the same lines, not the user's F1.
     ASSERT_TRUE(host.waitForOutput("sim: \"" + plugin.string() +
-                                   "\" changed: reloaded, 3 variable(s) and 3 bind(s) kept\n"))
+                                   "\" changed: reloaded, its 3 variable(s) and 2 bind(s) kept\n"))
         << host.out << host.err;
     expectState(host);
   }

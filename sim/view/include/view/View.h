@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/Simulator.h"
 
@@ -16,6 +18,12 @@ struct WindowRecord {
   std::string path;
   std::string header;
 };
+
+// What a live window calls between frames, about every 25 ms, under --watch: reloads each
+// loaded plug-in whose file was rebuilt (writing what it says on the console) and returns the
+// paths of the files it reloaded. The command line, which owns the watch, hands it over; empty
+// for none.
+using WindowWatch = std::function<std::vector<std::string>()>;
 
 // The simulated host made visible: each frame drawn with the view shows the arena, the host's
 // settings window with the plug-in's panel, the plug-in's window while open, and a console
@@ -40,8 +48,10 @@ class View : public Attachment {
   // closes by itself (for tests under a virtual display); kExitFailed when it cannot be.
   // With `record.path` set, the session is written there whole once the window closes, however
   // it closes (a stop signal too); kExitFailed, after one line on `err`, when it cannot be.
+  // With `watch` set, a plug-in it reloads is drawn by its new version from the next frame, and
+  // the record notes the reload as a comment (a replay does not rebuild files).
   virtual int openWindow(std::ostream& err, const std::string& screenshot,
-                         const WindowRecord& record) = 0;
+                         const WindowRecord& record, const WindowWatch& watch) = 0;
 
   // Adds the view's console command (sim_screenshot) to `console`, as a host command
   // (core/HostCommand.h).
