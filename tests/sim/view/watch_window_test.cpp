@@ -5,7 +5,6 @@
 // notes the reload as a comment that a replay skips. Each wait has a generous deadline, which
 // fails a window that never reloads rather than hanging the tests.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,7 +18,7 @@
 namespace {
 
 using sim::test::haveXvfb;
-using sim::test::xvfbRun;
+using sim::test::runUnderXvfb;
 
 namespace fs = std::filesystem;
 
@@ -59,15 +58,14 @@ TEST(WatchWindow, ARebuildWhileTheWindowRunsIsReloadedKeptDrawnAndRecorded) {
       << "wait_for() { i=0; until grep -q \"$1\" \"$2\"; do\n"
       << "  i=$((i + 1)); [ $i -gt 400 ] && return 1; sleep 0.05; done; }\n"
       << kSession;
-  const int status =
-      std::system((xvfbRun("timeout 90 ") + "sh " + (folder / "run.sh").string()).c_str());
+  const int status = runUnderXvfb("sh '" + (folder / "run.sh").string() + "'",
+                                  (folder / "run.status").string(), "timeout 90 ");
   const std::string live = slurp(folder / "live.out");
   const std::string err = slurp(folder / "live.err");
   const std::string record = slurp(folder / "r.sim");
   const std::string plugin = (folder / "Plugin.so").string();
 
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "124: the window stayed open\n"
-                                                             << live << err;
+  EXPECT_EQ(status, 0) << "124: the window stayed open\n" << live << err;
   // The broken build: one line, and the running version went on.
   const std::string refused =
       "scorewarp-sim: \"" + plugin + "\" changed: not reloaded, the running version stays: ";
