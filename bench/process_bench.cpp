@@ -1,5 +1,5 @@
 // What starting the simulated host and loading the plug-in cost, each beside its floor: a
-// process that does nothing with the same libraries, and a library with nothing in it.
+// process that does nothing with the same libraries, and a plug-in that does nothing.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -7,7 +7,6 @@
 
 #include "BenchHost.h"
 #include "ChildProcess.h"
-#include "loading/Loader.h"
 
 namespace bench {
 namespace {
@@ -36,27 +35,23 @@ void BM_SimProcess_TrivialProgram(benchmark::State& state) {
 BENCHMARK(BM_SimProcess_TrivialProgram)->UseManualTime();
 
 // Open the library, check its record, make the instance, onLoad, onUnload, remove what it
-// registered, release the instance, close the library: what `plugin reload` does.
-void BM_LoadCycle(benchmark::State& state) {
+// registered, release the instance, close the library: what `plugin reload` does. Its floor is
+// the same cycle, through the same host, of a plug-in that does nothing.
+void loadCycles(benchmark::State& state, const char* path) {
   BenchHost host;
   for (auto _ : state) {
-    host.load(SCOREWARP_PLUGIN_PATH);
+    host.load(path);
     host.unload();
   }
 }
+
+void BM_LoadCycle(benchmark::State& state) { loadCycles(state, SCOREWARP_PLUGIN_PATH); }
 BENCHMARK(BM_LoadCycle);
 
-void BM_LoadCycle_EmptyLibrary(benchmark::State& state) {
-  for (auto _ : state) {
-    try {
-      sim::openPluginFile(BENCH_EMPTY_LIBRARY_PATH).close();
-    } catch (const sim::Error& e) {
-      state.SkipWithError(e.what());
-      break;
-    }
-  }
+void BM_LoadCycle_EmptyPlugin(benchmark::State& state) {
+  loadCycles(state, BENCH_EMPTY_PLUGIN_PATH);
 }
-BENCHMARK(BM_LoadCycle_EmptyLibrary);
+BENCHMARK(BM_LoadCycle_EmptyPlugin);
 
 }  // namespace
 }  // namespace bench

@@ -31,8 +31,8 @@ def rows: [
    "BM_ToggleCameraCommand", "BM_ToggleCameraCommand_HostCall", 1.10],
   ["scorewarp-sim -c plugin_enabled / a trivial program, same libraries",
    "BM_SimProcess/manual_time", "BM_SimProcess_TrivialProgram/manual_time", 1.25],
-  ["load cycle dlopen ... dlclose / dlopen+dlclose of an empty library",
-   "BM_LoadCycle", "BM_LoadCycle_EmptyLibrary", null]
+  ["load cycle, through the host / the same cycle of an empty plug-in",
+   "BM_LoadCycle", "BM_LoadCycle_EmptyPlugin", 1.50]
 ];
 
 # The most of a 240 Hz frame (4.17 ms) that the plug-in's part of a host frame may take, in %.
