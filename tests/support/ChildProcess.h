@@ -9,14 +9,17 @@
 #endif
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -99,6 +102,40 @@ inline ChildEnd waitChild(pid_t child) {
 inline ChildEnd killChild(pid_t child) {
   kill(child, SIGKILL);
   return waitChild(child);
+}
+
+// Reading what a child writes on a pipe, for tests that wait for a line before they go on.
+
+// Appends what `fd` has within `timeoutMs` (-1: until it has something or ends) to `text`;
+// false at its end (or for no descriptor).
+inline bool readSome(int fd, std::string& text, int timeoutMs) {
+  if (fd < 0) return false;
+  pollfd ready{fd, POLLIN, 0};
+  if (poll(&ready, 1, timeoutMs) == 0) return true;
+  char buffer[4096];
+  const ssize_t got = read(fd, buffer, sizeof buffer);
+  if (got <= 0) return false;
+  text.append(buffer, static_cast<std::size_t>(got));
+  return true;
+}
+
+// Reads `fd` into `text` until it holds `wanted` at or after `seen`, then moves `seen` past
+// it, so that the next wait looks at what came later; false when the stream ended first or ten
+// seconds passed (a deadline for a hung program, not a measure).
+inline bool readUntil(int fd, std::string& text, std::size_t& seen, std::string_view wanted) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::size_t at = std::string::npos;
+  while ((at = text.find(wanted, seen)) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline || !readSome(fd, text, 100)) return false;
+  }
+  seen = at + wanted.size();
+  return true;
+}
+
+// Reads `fd` into `text` to its end.
+inline void readToEnd(int fd, std::string& text) {
+  while (readSome(fd, text, -1)) {
+  }
 }
 
 }  // namespace testsupport

@@ -92,16 +92,18 @@ class Child {
 
   // Reads standard error, or output, until it holds `text`; false when the program ended first
   // or ten seconds passed, so that a hung program fails the test rather than hanging it.
-  bool waitForError(std::string_view text) { return waitFor(err_, err, text); }
-  bool waitForOutput(std::string_view text) { return waitFor(out_, out, text); }
+  bool waitForError(std::string_view text) {
+    return testsupport::readUntil(err_, err, errSeen_, text);
+  }
+  bool waitForOutput(std::string_view text) {
+    return testsupport::readUntil(out_, out, outSeen_, text);
+  }
 
   // Waits for the end, reading both outputs; the exit status, or 128 + the signal that ended
   // the program, as a shell reports it.
   int status() {
-    while (readSome(out_, out, -1)) {
-    }
-    while (readSome(err_, err, -1)) {
-    }
+    testsupport::readToEnd(out_, out);
+    testsupport::readToEnd(err_, err);
     const int status = testsupport::waitChild(child_).shellStatus();
     child_ = -1;
     return status;
@@ -111,14 +113,6 @@ class Child {
   std::string err;
 
  private:
-  static bool waitFor(int fd, std::string& read, std::string_view text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (read.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline || !readSome(fd, read, 100)) return false;
-    }
-    return true;
-  }
-
   // The FIFO opened for writing once the program has opened it for reading (within ten
   // seconds); -1 when it has not.
   static int openFifo(const fs::path& fifo) {
@@ -135,20 +129,9 @@ class Child {
     return -1;
   }
 
-  // Appends what `fd` has within `timeoutMs` (-1: until it has something or ends); false at
-  // its end.
-  static bool readSome(int fd, std::string& text, int timeoutMs) {
-    if (fd < 0) return false;
-    pollfd ready{fd, POLLIN, 0};
-    if (poll(&ready, 1, timeoutMs) == 0) return true;
-    char buffer[4096];
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    text.append(buffer, static_cast<std::size_t>(got));
-    return true;
-  }
-
   pid_t child_ = -1;
+  std::size_t outSeen_ = 0;
+  std::size_t errSeen_ = 0;
   int in_ = -1;
   int out_ = -1;
   int err_ = -1;
@@ -327,7 +310,8 @@ TEST_F(HostProcessTest, ASignalStopsAScriptedRunThatThenUnloadsThePlugIn) {
       EXPECT_NE(child.err.find(std::string("scorewarp-sim: stopped by ") + s.name),
                 std::string::npos)
           << child.err;
-      EXPECT_NE(child.err.find("onUnload failed: it threw std::runtime_error: hostile"), std::string::npos)
+      EXPECT_NE(child.err.find("onUnload failed: it threw std::runtime_error: hostile"),
+                std::string::npos)
           << "the plug-in was not unloaded:\n"
           << child.err;
     }
@@ -369,7 +353,8 @@ TEST_F(HostProcessTest, ASignalStopsALongLineBetweenTwoFrames) {
       EXPECT_NE(child.err.find(l.ending, child.err.find(stopped)), std::string::npos) << child.err;
       EXPECT_NE(child.err.find("scorewarp-sim: stopped by " + name + "\n"), std::string::npos)
           << child.err;
-      EXPECT_NE(child.err.find("onUnload failed: it threw std::runtime_error: hostile"), std::string::npos)
+      EXPECT_NE(child.err.find("onUnload failed: it threw std::runtime_error: hostile"),
+                std::string::npos)
           << "the plug-in was not unloaded:\n"
           << child.err;
       EXPECT_EQ(child.out.find("sim: after"), std::string::npos) << "a line after the stop ran";

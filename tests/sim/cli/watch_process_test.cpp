@@ -58,15 +58,17 @@ class WatchedHost {
   }
   // Reads until the stream holds `text` after what earlier waits consumed; false when the host
   // ended first or ten seconds passed (a deadline for a hung host, not a measure).
-  bool waitForOutput(std::string_view text) { return waitFor(out_, out, outSeen_, text); }
-  bool waitForError(std::string_view text) { return waitFor(err_, err, errSeen_, text); }
+  bool waitForOutput(std::string_view text) {
+    return testsupport::readUntil(out_, out, outSeen_, text);
+  }
+  bool waitForError(std::string_view text) {
+    return testsupport::readUntil(err_, err, errSeen_, text);
+  }
   int status() {
     close(in_);
     in_ = -1;
-    while (readSome(out_, out, -1)) {
-    }
-    while (readSome(err_, err, -1)) {
-    }
+    testsupport::readToEnd(out_, out);
+    testsupport::readToEnd(err_, err);
     const int status = testsupport::waitChild(child_).shellStatus();
     child_ = -1;
     return status;
@@ -76,25 +78,6 @@ class WatchedHost {
   std::string err;
 
  private:
-  static bool waitFor(int fd, std::string& read, std::size_t& seen, std::string_view text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::size_t at = std::string::npos;
-    while ((at = read.find(text, seen)) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline || !readSome(fd, read, 100)) return false;
-    }
-    seen = at + text.size();
-    return true;
-  }
-  static bool readSome(int fd, std::string& text, int timeoutMs) {
-    pollfd ready{fd, POLLIN, 0};
-    if (poll(&ready, 1, timeoutMs) == 0) return true;
-    char buffer[4096];
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    text.append(buffer, static_cast<std::size_t>(got));
-    return true;
-  }
-
   pid_t child_ = -1;
   int in_ = -1;
   int out_ = -1;
