@@ -3,12 +3,12 @@
 #
 # fmt::fmt             compiled fmt, for the simulated host and pluginsdk
 # fmt::fmt-header-only fmt inside the user's own code, for the plug-in, which stays self-contained
-# imgui::imgui         Dear ImGui, one static copy in each program
-# imgui_sectioned      Dear ImGui built from its source, the plug-ins' private copy
+# imgui::imgui         Dear ImGui built from its source, one static copy in each program
+# imgui_sectioned      the same, the plug-ins' private copy (and the Windows programs')
 # GTest::gtest_main    GoogleTest
 #
-# The Windows cross build cannot link Debian's Linux libraries: it uses fmt header-only, Dear
-# ImGui from Debian's source package for the programs too, and GoogleTest from Debian's sources.
+# The Windows cross build cannot link Debian's Linux libraries: it uses fmt header-only and
+# GoogleTest from Debian's sources.
 # A native Windows build (MSVC) finds fmt and GoogleTest with find_package and is given Dear
 # ImGui's sources.
 set(windows_cross OFF)
@@ -81,21 +81,34 @@ else()
   target_link_libraries(imgui_sectioned PUBLIC m)
 endif()
 
-if(windows_cross)
-  # The programs' copy: the same sources.
+if(WIN32)
+  # The programs' copy: the same sources, its assertions compiled out as the build type says.
   add_library(imgui::imgui ALIAS imgui_sectioned)
 else()
-  # The programs' copy: Debian's libimgui-dev ships only a static archive, built
-  # position-independent, with the view's backends, and uses stb_truetype from libstb-dev.
-  find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
-  find_library(IMGUI_LIBRARY NAMES libimgui.a REQUIRED)
-  find_library(STB_LIBRARY NAMES libstb.a REQUIRED)
-  add_library(imgui_static STATIC IMPORTED GLOBAL)
-  set_target_properties(imgui_static PROPERTIES
-    IMPORTED_LOCATION ${IMGUI_LIBRARY}
-    INTERFACE_INCLUDE_DIRECTORIES ${IMGUI_INCLUDE_DIR}
-    INTERFACE_LINK_LIBRARIES "${STB_LIBRARY};m")
-  add_library(imgui::imgui ALIAS imgui_static)
+  # The programs' copy (imgui::imgui): the same sources, with the C++ string helpers of the
+  # source's misc/cpp that the view's console pane uses, compiled as Debian compiles its
+  # libimgui.a (its assertions kept whatever the build type: a plug-in's unbalanced drawing
+  # aborts in a fixture's copy as it would in Debian's) and with one section per function. The
+  # executables link with --gc-sections (the root CMakeLists.txt), so each maps only the parts
+  # of Dear ImGui it reaches: Debian's archive, one section per source file, put all of Dear
+  # ImGui and its backends in every program. The view compiles the backends it uses from the
+  # same source (sim/view/CMakeLists.txt).
+  add_library(imgui_programs STATIC
+    ${SCOREWARP_IMGUI_SOURCE}/imgui.cpp
+    ${SCOREWARP_IMGUI_SOURCE}/imgui_draw.cpp
+    ${SCOREWARP_IMGUI_SOURCE}/imgui_tables.cpp
+    ${SCOREWARP_IMGUI_SOURCE}/imgui_widgets.cpp
+    ${SCOREWARP_IMGUI_SOURCE}/misc/cpp/imgui_stdlib.cpp)
+  target_include_directories(imgui_programs SYSTEM PUBLIC
+    ${SCOREWARP_IMGUI_SOURCE} ${SCOREWARP_IMGUI_SOURCE}/misc/cpp)
+  target_include_directories(imgui_programs SYSTEM PRIVATE ${SCOREWARP_STB_INCLUDE_DIR})
+  target_compile_definitions(imgui_programs PRIVATE
+    "IMGUI_STB_RECT_PACK_FILENAME=<stb/stb_rect_pack.h>"
+    "IMGUI_STB_TRUETYPE_FILENAME=<stb/stb_truetype.h>")
+  target_compile_options(imgui_programs PRIVATE -ffunction-sections -fdata-sections -w -UNDEBUG)
+  set_target_properties(imgui_programs PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(imgui_programs PUBLIC m)
+  add_library(imgui::imgui ALIAS imgui_programs)
 endif()
 
 # ---- GoogleTest and Google Benchmark

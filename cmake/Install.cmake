@@ -20,6 +20,24 @@ endfunction()
 
 # ---- The simulated host, its default plug-in and its screenshot module
 scorewarp_relative_rpath(scorewarp-sim ${CMAKE_INSTALL_BINDIR})
+# The host's build-tree copy is linked with its installed RPATH, and the library folder that
+# RPATH names from the build tree's bin is a link to bin, where libpluginsdk.so is. An RPATH
+# the install rewrites is padded by CMake with a trailing ':', an empty entry with which the
+# dynamic linker looked for each of the host's libraries in the working directory too: at every
+# start a dozen failed opens per library (7 % of a start), and a library of that name in the
+# working directory would have been loaded.
+if(NOT APPLE AND NOT WIN32)
+  set_target_properties(scorewarp-sim PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+  file(RELATIVE_PATH to_libdir /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
+  cmake_path(ABSOLUTE_PATH to_libdir BASE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+             NORMALIZE OUTPUT_VARIABLE build_libdir)
+  string(REGEX REPLACE "/$" "" build_libdir "${build_libdir}")
+  if(NOT EXISTS ${build_libdir})
+    cmake_path(GET build_libdir PARENT_PATH build_libdir_parent)
+    file(MAKE_DIRECTORY ${build_libdir_parent})
+    file(CREATE_LINK ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${build_libdir} SYMBOLIC)
+  endif()
+endif()
 scorewarp_relative_rpath(ScorewarpPlugin ${SCOREWARP_INSTALL_LIBRARY_FOLDER})
 # The host is in the SDK's package too, as pluginsdk::scorewarp-sim, for pluginsdk_add_check.
 install(TARGETS scorewarp-sim EXPORT pluginsdkTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -23,9 +23,9 @@ cd "$(dirname "$0")/.."
 
 demo=(
   g++ cmake ninja-build pkg-config
-  # Dear ImGui: the programs' copy with the view's backends (libimgui-dev); the plug-ins' copy
-  # compiled from Debian's source package, which dpkg-dev unpacks; stb for both.
-  libfmt-dev libimgui-dev libstb-dev dpkg-dev
+  # Dear ImGui: the programs' and the plug-ins' copies, and the view's backends, are compiled
+  # from Debian's source package, which dpkg-dev unpacks; stb for its fonts and the PNG writer.
+  libfmt-dev libstb-dev dpkg-dev
   libreadline-dev  # line editing at the prompt
   libdw-dev  # a crash report names the plug-in's frames (elfutils)
   # The host view: headless pictures (OSMesa) and the live window (GLFW).

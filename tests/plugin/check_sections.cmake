@@ -4,8 +4,11 @@ cmake_minimum_required(VERSION 3.25)
 # ImGui the plug-in never calls are not in it, what it draws with is, and nothing of Dear ImGui,
 # fmt or text is left for the host to provide. A whole archive member linked in (Debian's
 # libimgui.a has one object per source file) brings the tools below along with what is used.
+# The same holds for a program (the root CMakeLists.txt links executables with --gc-sections),
+# given the symbols it draws with as USED; a program takes fmt from the shared libfmt, so only
+# Dear ImGui must not be left to the dynamic linker.
 #
-#   cmake -DLIBRARY=path -DNM=nm -P check_sections.cmake       (an ELF library)
+#   cmake -DLIBRARY=path -DNM=nm [-DUSED=symbol,...] -P check_sections.cmake  (an ELF file)
 execute_process(COMMAND ${NM} ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
 execute_process(COMMAND ${NM} -D --undefined-only ${LIBRARY} OUTPUT_VARIABLE imports
                 RESULT_VARIABLE import_status)
@@ -27,7 +30,14 @@ foreach(unused
   endif()
 endforeach()
 # What the settings panel draws with, so that a symbol table that reads empty fails too.
-foreach(used _ZN5ImGui8CheckboxEPKcPb _ZN5ImGui10BeginComboEPKcS1_i)
+set(private "ImGui|N3fmt|N4text|^_Z[0-9]+Im[A-Z]|^Im[A-Z]|^stb")
+if(DEFINED USED)
+  string(REPLACE "," ";" USED "${USED}")
+  set(private "ImGui|^_Z[0-9]+Im[A-Z]|^Im[A-Z]|^stb")
+else()
+  set(USED _ZN5ImGui8CheckboxEPKcPb _ZN5ImGui10BeginComboEPKcS1_i)
+endif()
+foreach(used IN LISTS USED)
   if(NOT symbols MATCHES " ${used}(\n|$)")
     string(APPEND failures "lacks Dear ImGui code it calls: ${used}\n")
   endif()
@@ -35,7 +45,7 @@ endforeach()
 string(REGEX MATCHALL "[^\n]+" imports "${imports}")
 foreach(line IN LISTS imports)
   string(REGEX REPLACE "^.* " "" name "${line}")
-  if(name MATCHES "ImGui|N3fmt|N4text|^_Z[0-9]+Im[A-Z]|^Im[A-Z]|^stb")
+  if(name MATCHES "${private}")
     string(APPEND failures "leaves a Dear ImGui, fmt or text symbol to the host: ${name}\n")
   endif()
 endforeach()
