@@ -23,6 +23,7 @@ LoadError::LoadError(const std::string& path, std::string reason)
 namespace {
 
 bool gLoadFromCopies = false;
+std::string gCopiesFolder;  // empty: the temporary folder
 
 // Opens the library at `path`, or a copy of it made for this open, which is removed again at
 // once where a mapped file can be (POSIX). Throws Error with the loader's reason.
@@ -31,10 +32,13 @@ DynamicLibrary openFileOrCopy(const std::string& path) {
   namespace fs = std::filesystem;
   static unsigned next = 0;
   const fs::path file(std::u8string(path.begin(), path.end()));
+  const fs::path folder = gCopiesFolder.empty()
+                              ? fs::temp_directory_path()
+                              : fs::path(std::u8string(gCopiesFolder.begin(), gCopiesFolder.end()));
   const fs::path copy =
-      fs::temp_directory_path() /
-      fmt::format("scorewarp-{}-{}{}", std::chrono::steady_clock::now().time_since_epoch().count(),
-                  next++, file.extension().string());
+      folder / fmt::format("scorewarp-{}-{}{}",
+                           std::chrono::steady_clock::now().time_since_epoch().count(), next++,
+                           file.extension().string());
   std::error_code ec;
   if (!fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec)) {
     throw Error(fmt::format("cannot copy it to {}: {}", copy.string(), ec.message()));
@@ -62,6 +66,7 @@ DynamicLibrary openFileOrCopy(const std::string& path) {
 }  // namespace
 
 void setLoadFromCopies(bool copies) { gLoadFromCopies = copies; }
+void setCopiesFolder(const std::string& folder) { gCopiesFolder = folder; }
 
 DynamicLibrary openPluginFile(const std::string& path) {
   const std::u8string utf8(path.begin(), path.end());

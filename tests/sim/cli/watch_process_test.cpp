@@ -30,13 +30,17 @@ std::string contents(const fs::path& path) {
 // The host with --watch on `plugin`, its standard streams pipes of this test.
 class WatchedHost {
  public:
-  explicit WatchedHost(const fs::path& plugin) {
+  explicit WatchedHost(const fs::path& plugin,
+                       std::vector<std::pair<std::string, std::string>> env = {}) {
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
     int error[2] = {-1, -1};
     if (pipe(input) != 0 || pipe(output) != 0 || pipe(error) != 0) ADD_FAILURE() << "no pipes";
-    child_ = testsupport::startChild(
-        {{SCOREWARP_SIM, "--watch", plugin.string()}, {}, input[0], output[1], error[1]});
+    child_ = testsupport::startChild({{SCOREWARP_SIM, "--watch", plugin.string()},
+                                      std::move(env),
+                                      input[0],
+                                      output[1],
+                                      error[1]});
     close(input[0]);
     close(output[1]);
     close(error[1]);
@@ -139,7 +143,7 @@ class WatchTest : public ::testing::Test {
 
   fs::path plugin;
 
- private:
+ protected:
   fs::path folder_;
 };
 
@@ -198,6 +202,32 @@ TEST_F(WatchTest, ABrokenBuildKeepsTheRunningVersionAndTheNextGoodOneIsLoaded) {
     expectState(host);
   }
   EXPECT_EQ(host.status(), 0) << host.err;
+}
+
+// The trial's copy of a file that crashed the trial before the copy could be removed (in the
+// library's constructors, while the loader maps it) is removed all the same: the temporary
+// folder holds nothing of the host's once the refusals are said.
+TEST_F(WatchTest, ATrialThatCrashesLeavesNoCopyInTheTemporaryFolder) {
+  const fs::path temporary = folder_ / "tmp";
+  fs::create_directories(temporary);
+  WatchedHost host(plugin, {{"TMPDIR", temporary.string()}, {"HOSTILE", "segv@constructor"}});
+  makeState(host);
+  const std::string refused = "scorewarp-sim: \"" + plugin.string() +
+                              "\" changed: not reloaded, the running version stays: ";
+  for (const std::string& bytes :
+       {contents(HOSTILE_PLUGIN), contents(SCOREWARP_PLUGIN).substr(0, 8192)}) {
+    build(bytes, Rebuild::ByRename);
+    ASSERT_TRUE(host.waitForError(refused)) << host.err;
+  }
+  expectState(host);
+  EXPECT_EQ(host.status(), 0) << host.err;
+  EXPECT_NE(host.err.find("crashed in library constructors: SIGSEGV"), std::string::npos)
+      << host.err;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(temporary)) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 }  // namespace
