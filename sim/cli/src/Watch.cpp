@@ -50,8 +50,14 @@ std::vector<std::pair<std::string, std::string>> PluginWatch::settled() {
   for (const auto& slot : simulator_.plugins()) {
     const std::string& path = slot->library->path();
     const Stamp stamp = stampOf(path);
-    auto [at, added] = files_.try_emplace(path, Watched{stamp, stamp, now});
+    auto [at, added] = files_.try_emplace(path, Watched{stamp, stamp, now, slot->owner});
     Watched& file = at->second;
+    // Loaded anew since the last look, not by a watched reload (`plugin load` after an unload,
+    // the user's own `plugin reload`): that load took the file as it is, nothing to reload.
+    if (file.load != slot->owner) {
+      file = Watched{stamp, stamp, now, slot->owner};
+      continue;
+    }
     // A missing file is one being replaced: it is waited for.
     if (added || stamp == file.stamp || stamp.size < 0) continue;
     if (stamp != file.seen) {
@@ -108,6 +114,9 @@ bool PluginWatch::reload(const std::string& name, const std::string& path) {
     }
   }
   const bool reloaded = simulator_.runLine(reloadLine(name));
+  for (const auto& slot : simulator_.plugins()) {
+    if (slot->library->path() == path) files_[path].load = slot->owner;
+  }
   if (reloaded) {
     // Kept: those still bound to the same line once the new version has loaded.
     const std::size_t kept = std::count_if(binds.begin(), binds.end(), [&](const auto& bind) {

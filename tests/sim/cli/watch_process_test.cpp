@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -228,6 +229,27 @@ TEST_F(WatchTest, ATrialThatCrashesLeavesNoCopyInTheTemporaryFolder) {
     left.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// A plug-in loaded again after an unload took its file as it was then: the watch reloads it
+// for the builds after that load, not once more for the one it loaded.
+TEST_F(WatchTest, APluginLoadedAgainAfterAnUnloadIsNotReloadedForTheFileItLoaded) {
+  const std::string good = contents(SCOREWARP_PLUGIN);
+  WatchedHost host(plugin);
+  ASSERT_TRUE(host.write("plugin unload ScorewarpPlugin\necho unloaded\n"));
+  ASSERT_TRUE(host.waitForOutput("sim: unloaded\n")) << host.out << host.err;
+  build(good, Rebuild::ByRename);
+  ASSERT_TRUE(host.write("plugin load \"" + plugin.string() + "\"\necho loaded\n"));
+  ASSERT_TRUE(host.waitForOutput("sim: loaded\n")) << host.out << host.err;
+  // Time for a reload of the file that load took to show (past the settle time): none comes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(host.write("echo waited\n"));
+  ASSERT_TRUE(host.waitForOutput("sim: waited\n")) << host.out << host.err;
+  EXPECT_EQ(host.out.find("changed: reloaded"), std::string::npos) << host.out;
+  // The next build is reloaded.
+  build(good, Rebuild::InPlace);
+  ASSERT_TRUE(host.waitForOutput("changed: reloaded")) << host.out << host.err;
+  EXPECT_EQ(host.status(), 0) << host.err;
 }
 
 }  // namespace
