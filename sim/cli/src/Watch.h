@@ -36,6 +36,7 @@ class PluginWatch {
   // What a file looked like: a change to any of these is a change of the file.
   struct Stamp {
     long long modified = 0;
+    long long statusChanged = 0;
     long long size = -1;
     unsigned long long inode = 0;
     bool operator==(const Stamp&) const = default;

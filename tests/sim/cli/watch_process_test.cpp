@@ -252,4 +252,25 @@ TEST_F(WatchTest, APluginLoadedAgainAfterAnUnloadIsNotReloadedForTheFileItLoaded
   EXPECT_EQ(host.status(), 0) << host.err;
 }
 
+// A build that writes new bytes of the same size in place and sets the modification time back
+// (`cp -p`, `touch -r`) is seen: the new version is the one loaded.
+TEST_F(WatchTest, ARewriteWhoseModificationTimeIsSetBackIsReloaded) {
+  std::string changed = contents(SCOREWARP_PLUGIN);
+  // Its display name, which the reload's load line names, wherever the file holds it.
+  std::size_t at = changed.find("Scorewarp Plugin");
+  ASSERT_NE(at, std::string::npos);
+  for (; at != std::string::npos; at = changed.find("Scorewarp Plugin", at)) {
+    changed.replace(at, 16, "Scorewarp PLUGIN");
+  }
+  WatchedHost host(plugin);
+  makeState(host);
+  const fs::file_time_type before = fs::last_write_time(plugin);
+  build(changed, Rebuild::InPlace);
+  fs::last_write_time(plugin, before);
+  ASSERT_TRUE(host.waitForOutput("sim: loaded Scorewarp PLUGIN")) << host.out << host.err;
+  ASSERT_TRUE(host.waitForOutput("changed: reloaded")) << host.out << host.err;
+  expectState(host);
+  EXPECT_EQ(host.status(), 0) << host.err;
+}
+
 }  // namespace
