@@ -111,11 +111,11 @@ bool PluginWatch::reload(const std::string& name, const std::string& path) {
   }
   // The plug-in's own variables and binds, as the running version left them: the binds of
   // others (the user's at the console, another plug-in's) are no part of what it keeps.
-  std::size_t variables = 0;
+  std::vector<std::string> variables;
   std::map<std::string, std::string> binds;
   if (const PluginSlot* slot = simulator_.findPlugin(name)) {
     for (const Console::Variable* variable : console.variableList()) {
-      if (variable->owner == slot->owner) ++variables;
+      if (variable->owner == slot->owner) variables.push_back(variable->definition.name);
     }
     for (const auto& [key, bind] : console.binds()) {
       if (bind.owner == slot->owner) binds.emplace(key, bind.line);
@@ -126,13 +126,20 @@ bool PluginWatch::reload(const std::string& name, const std::string& path) {
     if (slot->library->path() == path) files_[path].load = slot->owner;
   }
   if (reloaded) {
+    // Kept: those the new version registered again (a variable it no longer registers keeps
+    // its value at the console, but is no longer the plug-in's).
+    const std::size_t kept =
+        std::count_if(variables.begin(), variables.end(), [&](const std::string& variableName) {
+          const Console::Variable* variable = console.findVariable(variableName);
+          return variable != nullptr && variable->owner == files_[path].load;
+        });
     // Kept: those still bound to the same line once the new version has loaded.
-    const std::size_t kept = std::count_if(binds.begin(), binds.end(), [&](const auto& bind) {
+    const std::size_t bound = std::count_if(binds.begin(), binds.end(), [&](const auto& bind) {
       const auto now = console.binds().find(bind.first);
       return now != console.binds().end() && now->second.line == bind.second;
     });
     console.reply(
-        fmt::format("{}: reloaded, its {} variable(s) and {} bind(s) kept", what, variables, kept));
+        fmt::format("{}: reloaded, its {} variable(s) and {} bind(s) kept", what, kept, bound));
   }
   console.out().flush();
   console.err().flush();

@@ -273,4 +273,31 @@ TEST_F(WatchTest, ARewriteWhoseModificationTimeIsSetBackIsReloaded) {
   EXPECT_EQ(host.status(), 0) << host.err;
 }
 
+// The variables a reload says it kept are those the new version registers again: a build that
+// no longer registers them (here another plug-in altogether) keeps none of them as its own.
+TEST_F(WatchTest, TheVariablesCountedAsKeptAreThoseTheNewVersionRegistersAgain) {
+  WatchedHost host(plugin);
+  makeState(host);
+  const std::string reloaded = "sim: \"" + plugin.string() + "\" changed: reloaded, its ";
+  const struct {
+    const char* what;
+    const char* file;
+    const char* kept;
+  } builds[] = {
+      {"another plug-in", HOSTILE_PLUGIN, "0 variable(s)"},
+      {"back again", SCOREWARP_PLUGIN, "0 variable(s)"},
+      {"the same again", SCOREWARP_PLUGIN, "3 variable(s) and 2 bind(s) kept\n"},
+  };
+  for (const auto& rebuilt : builds) {
+    SCOPED_TRACE(rebuilt.what);
+    build(contents(rebuilt.file), Rebuild::ByRename);
+    ASSERT_TRUE(host.waitForOutput(reloaded)) << host.out << host.err;
+    ASSERT_TRUE(host.waitForOutput("\n")) << host.out;
+    const std::string line = host.out.substr(host.out.rfind(reloaded) + reloaded.size());
+    EXPECT_EQ(line.rfind(rebuilt.kept, 0), 0u) << line;
+  }
+  expectState(host);
+  EXPECT_EQ(host.status(), 0) << host.err;
+}
+
 }  // namespace
