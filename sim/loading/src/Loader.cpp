@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 namespace sim {
 
 LoadError::LoadError(const std::string& path, std::string reason)
@@ -23,6 +27,10 @@ LoadError::LoadError(const std::string& path, std::string reason)
 namespace {
 
 bool gLoadFromCopies = false;
+// The copy being opened, as a C string, for removeCopyBeingOpened: a crash or an exit in the
+// library's constructors ends the process inside the open. A fixed buffer, read by a signal
+// handler; empty when no copy is being opened (or its path is too long to keep).
+char gOpeningCopy[4096] = {};
 std::string gCopiesFolder;  // empty: the temporary folder
 
 // Opens the library at `path`, or a copy of it made for this open, which is removed again at
@@ -46,10 +54,14 @@ DynamicLibrary openFileOrCopy(const std::string& path) {
   struct Removed {
     const fs::path& copy;
     ~Removed() {
+      gOpeningCopy[0] = '\0';
       std::error_code ignored;
       fs::remove(copy, ignored);
     }
   } removed{copy};
+  if (const std::string text = copy.string(); text.size() < sizeof gOpeningCopy) {
+    std::memcpy(gOpeningCopy, text.c_str(), text.size() + 1);
+  }
   try {
     return DynamicLibrary::open(copy.string());
   } catch (const Error& e) {
@@ -67,6 +79,12 @@ DynamicLibrary openFileOrCopy(const std::string& path) {
 
 void setLoadFromCopies(bool copies) { gLoadFromCopies = copies; }
 void setCopiesFolder(const std::string& folder) { gCopiesFolder = folder; }
+
+void removeCopyBeingOpened() {
+#if !defined(_WIN32)
+  if (gOpeningCopy[0] != '\0') unlink(gOpeningCopy);
+#endif
+}
 
 DynamicLibrary openPluginFile(const std::string& path) {
   const std::u8string utf8(path.begin(), path.end());

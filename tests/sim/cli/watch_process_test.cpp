@@ -300,4 +300,19 @@ TEST_F(WatchTest, TheVariablesCountedAsKeptAreThoseTheNewVersionRegistersAgain) 
   EXPECT_EQ(host.status(), 0) << host.err;
 }
 
+// A plug-in loaded under --watch whose constructors crash or exit ends the host inside the open
+// of its copy: the copy is removed all the same.
+TEST_F(WatchTest, AHostEndedByAPluginsConstructorsLeavesNoCopyInTheTemporaryFolder) {
+  const fs::path temporary = folder_ / "tmp";
+  fs::create_directories(temporary);
+  for (const char* fault : {"segv@constructor", "exit5@constructor"}) {
+    SCOPED_TRACE(fault);
+    WatchedHost host(plugin, {{"TMPDIR", temporary.string()}, {"HOSTILE", fault}});
+    ASSERT_TRUE(host.write(std::string("plugin load \"") + HOSTILE_PLUGIN + "\"\n"));
+    EXPECT_EQ(host.status(), 3) << host.err;
+    EXPECT_NE(host.err.find("in library constructors"), std::string::npos) << host.err;
+    EXPECT_TRUE(fs::is_empty(temporary)) << fs::directory_iterator(temporary)->path();
+  }
+}
+
 }  // namespace
