@@ -39,9 +39,10 @@ class TrialFolder {
         path_ = std::move(candidate);
         return;
       }
-      if (ec)
+      if (ec) {
         throw Error(
             fmt::format("cannot make a folder in {}: {}", temporary.string(), ec.message()));
+      }
     }
     throw Error(fmt::format("cannot make a folder in {}", temporary.string()));
   }

@@ -35,18 +35,18 @@ PluginWatch* activeWatch() { return gWatch; }
 PluginWatch::Stamp PluginWatch::stampOf(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return {};
-    // The status change time moves with every write, even one whose modification time was then
-    // set back (`cp -p`, `touch -r`); Windows' st_ctime is when the file was made, no change.
+  // The status change time moves with every write, even one whose modification time was then
+  // set back (`cp -p`, `touch -r`); Windows' st_ctime is when the file was made, no change.
+  long long changed = 0;
 #if defined(__linux__)
   const long long nanoseconds = info.st_mtim.tv_nsec;
-  const long long changed = static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL +
-                            static_cast<long long>(info.st_ctim.tv_nsec);
+  changed = static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL +
+            static_cast<long long>(info.st_ctim.tv_nsec);
 #elif !defined(_WIN32)
   const long long nanoseconds = 0;
-  const long long changed = static_cast<long long>(info.st_ctime) * 1000000000LL;
+  changed = static_cast<long long>(info.st_ctime) * 1000000000LL;
 #else
   const long long nanoseconds = 0;
-  const long long changed = 0;
 #endif
   return {static_cast<long long>(info.st_mtime) * 1000000000LL + nanoseconds, changed,
           static_cast<long long>(info.st_size), static_cast<unsigned long long>(info.st_ino)};

@@ -305,8 +305,10 @@ TEST_F(WatchTest, TheVariablesCountedAsKeptAreThoseTheNewVersionRegistersAgain) 
 TEST_F(WatchTest, AHostEndedByAPluginsConstructorsLeavesNoCopyInTheTemporaryFolder) {
   const fs::path temporary = folder_ / "tmp";
   fs::create_directories(temporary);
-  for (const char* fault : {"segv@constructor", "exit5@constructor"}) {
+  for (const std::string fault : {"segv@constructor", "exit5@constructor"}) {
     SCOPED_TRACE(fault);
+    // Under the sanitizers their own handler reports the crash, not the host's.
+    if (SCOREWARP_SANITIZED && fault.starts_with("segv")) continue;
     WatchedHost host(plugin, {{"TMPDIR", temporary.string()}, {"HOSTILE", fault}});
     ASSERT_TRUE(host.write(std::string("plugin load \"") + HOSTILE_PLUGIN + "\"\n"));
     EXPECT_EQ(host.status(), 3) << host.err;
