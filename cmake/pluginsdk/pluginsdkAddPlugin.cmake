@@ -111,6 +111,29 @@ function(pluginsdk_add_check target)
             $<TARGET_FILE:${target}>)
 endfunction()
 
+# A `quit` (or `exit`) line ends a script's run: the lines after it would never run, and a
+# scenario whose expectations after it are never tried would pass. Such a script is refused.
+function(_pluginsdk_refuse_quit_midway target script)
+  file(READ ${script} text)
+  string(REGEX MATCH "(^|\n)[ \t]*(quit|exit)[ \t]*\r?\n([ \t]*(#[^\n]*)?\r?\n)*[ \t]*[^ \t\r\n#]"
+               found "${text}")
+  if(found STREQUAL "")
+    return()
+  endif()
+  set(word ${CMAKE_MATCH_2})
+  string(FIND "${text}" "${found}" at)
+  string(SUBSTRING "${text}" 0 ${at} before)
+  string(REGEX MATCHALL "\n" breaks "${before}\n${found}")
+  string(REGEX MATCHALL "\n" skipped "${found}")
+  list(LENGTH breaks line)
+  list(LENGTH skipped after)
+  math(EXPR line "${line} - ${after} + 1")
+  cmake_path(GET script FILENAME file)
+  message(FATAL_ERROR "pluginsdk_add_scenario(${target}): ${file}:${line}: ${word} ends "
+                      "the run there, so the lines after it would never run; remove it or the "
+                      "lines after it")
+endfunction()
+
 # pluginsdk_add_scenario(TARGET SCRIPT): a test, TARGET.scenario.NAME (NAME the script's file
 # name without its extension), that loads the plug-in library TARGET in the host
 # pluginsdk::scorewarp-sim and runs the console lines of SCRIPT (relative to the folder of the
@@ -118,6 +141,7 @@ endfunction()
 #   scorewarp-sim -f SCRIPT TARGET-FILE
 # It passes when every line ran and every `expect` and `expect_line` of the script held (the
 # host's status 0); a line that failed gives status 1, and its message is in the test's output.
+# A script with lines after a `quit`, or a second script of the same file name, is refused.
 function(pluginsdk_add_scenario target)
   set(usage "the call is pluginsdk_add_scenario(TARGET SCRIPT)")
   if(NOT ARGC EQUAL 2)
@@ -136,6 +160,12 @@ function(pluginsdk_add_scenario target)
     message(FATAL_ERROR "pluginsdk_add_scenario(${target}): there is no script file ${script}")
   endif()
   cmake_path(GET script STEM name)
+  _pluginsdk_refuse_quit_midway(${target} ${script})
+  if(TEST ${target}.scenario.${name})
+    message(FATAL_ERROR "pluginsdk_add_scenario(${target}): there is a test ${target}.scenario."
+                        "${name} already, from another script named ${name}; give ${script} "
+                        "another file name")
+  endif()
   add_test(NAME ${target}.scenario.${name}
     COMMAND $<TARGET_FILE:pluginsdk::scorewarp-sim> -f ${script} $<TARGET_FILE:${target}>)
   # Editing the script changes what the test runs, not how it is configured; a new name does.

@@ -165,6 +165,10 @@ case $step in
       "pluginsdk_add_scenario(P): there is no script file"
       $'pluginsdk_add_plugin(P p.cpp)\npluginsdk_add_scenario(P)'
       "pluginsdk_add_scenario(P) takes one script: the call is pluginsdk_add_scenario(TARGET SCRIPT)"
+      $'pluginsdk_add_plugin(P p.cpp)\nfile(WRITE ${CMAKE_CURRENT_SOURCE_DIR}/q.sim "echo a\\nquit\\n\\nexpect x 1\\n")\npluginsdk_add_scenario(P q.sim)'
+      "pluginsdk_add_scenario(P): q.sim:2: quit ends the run there, so the lines after it would never run; remove it or the lines after it"
+      $'pluginsdk_add_plugin(P p.cpp)\nfile(WRITE ${CMAKE_CURRENT_SOURCE_DIR}/a/s.sim "")\nfile(WRITE ${CMAKE_CURRENT_SOURCE_DIR}/b/s.sim "")\npluginsdk_add_scenario(P a/s.sim)\npluginsdk_add_scenario(P b/s.sim)'
+      "pluginsdk_add_scenario(P): there is a test P.scenario.s already, from another script named s; give"
     )
     for ((i = 0; i < ${#cases[@]}; i += 2)); do
       call=${cases[i]} expected=${cases[i + 1]}

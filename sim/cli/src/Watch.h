@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/Owner.h"
+
 namespace sim {
 
 class Simulator;
@@ -34,6 +36,7 @@ class PluginWatch {
   // What a file looked like: a change to any of these is a change of the file.
   struct Stamp {
     long long modified = 0;
+    long long statusChanged = 0;
     long long size = -1;
     unsigned long long inode = 0;
     bool operator==(const Stamp&) const = default;
@@ -42,6 +45,7 @@ class PluginWatch {
     Stamp stamp;  // as loaded, or as last refused
     Stamp seen;   // as last seen changed
     std::chrono::steady_clock::time_point since;
+    Owner load = 0;  // the load the stamp is of: a load made otherwise took the file as it was
   };
   // The loaded plug-ins (name, path) whose file changed and settled.
   std::vector<std::pair<std::string, std::string>> settled();

@@ -66,7 +66,10 @@ void Console::reply(std::string_view text) {
 
 void Console::keepPrinted(std::string line) {
   if (!keepsPrinted_) return;
-  if (printed_.size() == kKeptLines) printed_.pop_front();
+  if (printed_.size() == kKeptLines) {
+    printed_.pop_front();
+    ++droppedPrinted_;
+  }
   printed_.push_back(std::move(line));
 }
 

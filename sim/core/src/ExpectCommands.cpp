@@ -50,10 +50,18 @@ void expectValue(Console& console, const CommandArgs& args) {
 // it searched, and those nearest to it.
 std::string notPrinted(const Console& console, const std::string& text, bool sinceStart) {
   const auto& printed = console.printed();
+  const char* const since = sinceStart ? "the start of the run" : "the previous expect_line";
+  // Past the lines kept, the line may have been printed among those dropped: the message says
+  // only what the lines searched show.
+  const std::size_t dropped = console.droppedPrinted();
   std::string message =
-      fmt::format("{} was not printed since {} ({} line{} searched", text::quoted(text),
-                  sinceStart ? "the start of the run" : "the previous expect_line", printed.size(),
-                  printed.size() == 1 ? "" : "s");
+      dropped == 0
+          ? fmt::format("{} was not printed since {} ({} line{} searched", text::quoted(text),
+                        since, printed.size(), printed.size() == 1 ? "" : "s")
+          : fmt::format(
+                "{} is not among the last {} lines printed since {} ({} older line{} "
+                "no longer kept; put an expect_line nearer the line it looks for",
+                text::quoted(text), printed.size(), since, dropped, dropped == 1 ? "" : "s");
   const std::vector<std::string_view> lines(printed.begin(), printed.end());
   const std::vector<std::string_view> nearest = nearestNames(text, lines);
   for (std::size_t i = 0; i < nearest.size(); ++i) {

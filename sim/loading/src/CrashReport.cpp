@@ -16,6 +16,7 @@
 #include "base/MessagePrefix.h"
 #include "base/Sanitizers.h"
 #include "loading/CrashFrames.h"
+#include "loading/Loader.h"
 
 namespace sim {
 
@@ -159,6 +160,7 @@ void reportCrash(const char* what) {
   if (!duringPluginCall() || !isHostProcess()) return;
   // The line and what frames could be named are out.
   if (naming != 0) endProcess(kExitCrashed);
+  removeCopyBeingOpened();
   // Static: the handler's stack is small. A fault in the crash flush comes back here and
   // reports the frames of the first.
   static CrashFrames frames;
@@ -197,6 +199,7 @@ extern "C" void onQuickExit() {
 }  // namespace
 
 void reportPluginExit(const char* how) {
+  removeCopyBeingOpened();
   flushOnce();
   ReportLine message;
   describe(message, "called ", how);

@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 namespace sim {
 
 LoadError::LoadError(const std::string& path, std::string reason)
@@ -23,6 +27,11 @@ LoadError::LoadError(const std::string& path, std::string reason)
 namespace {
 
 bool gLoadFromCopies = false;
+// The copy being opened, as a C string, for removeCopyBeingOpened: a crash or an exit in the
+// library's constructors ends the process inside the open. A fixed buffer, read by a signal
+// handler; empty when no copy is being opened (or its path is too long to keep).
+char gOpeningCopy[4096] = {};
+std::string gCopiesFolder;  // empty: the temporary folder
 
 // Opens the library at `path`, or a copy of it made for this open, which is removed again at
 // once where a mapped file can be (POSIX). Throws Error with the loader's reason.
@@ -31,10 +40,13 @@ DynamicLibrary openFileOrCopy(const std::string& path) {
   namespace fs = std::filesystem;
   static unsigned next = 0;
   const fs::path file(std::u8string(path.begin(), path.end()));
+  const fs::path folder = gCopiesFolder.empty()
+                              ? fs::temp_directory_path()
+                              : fs::path(std::u8string(gCopiesFolder.begin(), gCopiesFolder.end()));
   const fs::path copy =
-      fs::temp_directory_path() /
-      fmt::format("scorewarp-{}-{}{}", std::chrono::steady_clock::now().time_since_epoch().count(),
-                  next++, file.extension().string());
+      folder / fmt::format("scorewarp-{}-{}{}",
+                           std::chrono::steady_clock::now().time_since_epoch().count(), next++,
+                           file.extension().string());
   std::error_code ec;
   if (!fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec)) {
     throw Error(fmt::format("cannot copy it to {}: {}", copy.string(), ec.message()));
@@ -42,10 +54,14 @@ DynamicLibrary openFileOrCopy(const std::string& path) {
   struct Removed {
     const fs::path& copy;
     ~Removed() {
+      gOpeningCopy[0] = '\0';
       std::error_code ignored;
       fs::remove(copy, ignored);
     }
   } removed{copy};
+  if (const std::string text = copy.string(); text.size() < sizeof gOpeningCopy) {
+    std::memcpy(gOpeningCopy, text.c_str(), text.size() + 1);
+  }
   try {
     return DynamicLibrary::open(copy.string());
   } catch (const Error& e) {
@@ -62,6 +78,13 @@ DynamicLibrary openFileOrCopy(const std::string& path) {
 }  // namespace
 
 void setLoadFromCopies(bool copies) { gLoadFromCopies = copies; }
+void setCopiesFolder(const std::string& folder) { gCopiesFolder = folder; }
+
+void removeCopyBeingOpened() {
+#if !defined(_WIN32)
+  if (gOpeningCopy[0] != '\0') unlink(gOpeningCopy);
+#endif
+}
 
 DynamicLibrary openPluginFile(const std::string& path) {
   const std::u8string utf8(path.begin(), path.end());

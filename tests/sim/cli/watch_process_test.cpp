@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -30,13 +31,17 @@ std::string contents(const fs::path& path) {
 // The host with --watch on `plugin`, its standard streams pipes of this test.
 class WatchedHost {
  public:
-  explicit WatchedHost(const fs::path& plugin) {
+  explicit WatchedHost(const fs::path& plugin,
+                       std::vector<std::pair<std::string, std::string>> env = {}) {
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
     int error[2] = {-1, -1};
     if (pipe(input) != 0 || pipe(output) != 0 || pipe(error) != 0) ADD_FAILURE() << "no pipes";
-    child_ = testsupport::startChild(
-        {{SCOREWARP_SIM, "--watch", plugin.string()}, {}, input[0], output[1], error[1]});
+    child_ = testsupport::startChild({{SCOREWARP_SIM, "--watch", plugin.string()},
+                                      std::move(env),
+                                      input[0],
+                                      output[1],
+                                      error[1]});
     close(input[0]);
     close(output[1]);
     close(error[1]);
@@ -122,7 +127,7 @@ class WatchTest : public ::testing::Test {
 
   fs::path plugin;
 
- private:
+ protected:
   fs::path folder_;
 };
 
@@ -181,6 +186,118 @@ TEST_F(WatchTest, ABrokenBuildKeepsTheRunningVersionAndTheNextGoodOneIsLoaded) {
     expectState(host);
   }
   EXPECT_EQ(host.status(), 0) << host.err;
+}
+
+// The trial's copy of a file that crashed the trial before the copy could be removed (in the
+// library's constructors, while the loader maps it) is removed all the same: the temporary
+// folder holds nothing of the host's once the refusals are said.
+TEST_F(WatchTest, ATrialThatCrashesLeavesNoCopyInTheTemporaryFolder) {
+  const fs::path temporary = folder_ / "tmp";
+  fs::create_directories(temporary);
+  WatchedHost host(plugin, {{"TMPDIR", temporary.string()}, {"HOSTILE", "segv@constructor"}});
+  makeState(host);
+  const std::string refused = "scorewarp-sim: \"" + plugin.string() +
+                              "\" changed: not reloaded, the running version stays: ";
+  for (const std::string& bytes :
+       {contents(HOSTILE_PLUGIN), contents(SCOREWARP_PLUGIN).substr(0, 8192)}) {
+    build(bytes, Rebuild::ByRename);
+    ASSERT_TRUE(host.waitForError(refused)) << host.err;
+  }
+  expectState(host);
+  EXPECT_EQ(host.status(), 0) << host.err;
+  EXPECT_NE(host.err.find("crashed in library constructors: SIGSEGV"), std::string::npos)
+      << host.err;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(temporary)) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// A plug-in loaded again after an unload took its file as it was then: the watch reloads it
+// for the builds after that load, not once more for the one it loaded.
+TEST_F(WatchTest, APluginLoadedAgainAfterAnUnloadIsNotReloadedForTheFileItLoaded) {
+  const std::string good = contents(SCOREWARP_PLUGIN);
+  WatchedHost host(plugin);
+  ASSERT_TRUE(host.write("plugin unload ScorewarpPlugin\necho unloaded\n"));
+  ASSERT_TRUE(host.waitForOutput("sim: unloaded\n")) << host.out << host.err;
+  build(good, Rebuild::ByRename);
+  ASSERT_TRUE(host.write("plugin load \"" + plugin.string() + "\"\necho loaded\n"));
+  ASSERT_TRUE(host.waitForOutput("sim: loaded\n")) << host.out << host.err;
+  // Time for a reload of the file that load took to show (past the settle time): none comes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(host.write("echo waited\n"));
+  ASSERT_TRUE(host.waitForOutput("sim: waited\n")) << host.out << host.err;
+  EXPECT_EQ(host.out.find("changed: reloaded"), std::string::npos) << host.out;
+  // The next build is reloaded.
+  build(good, Rebuild::InPlace);
+  ASSERT_TRUE(host.waitForOutput("changed: reloaded")) << host.out << host.err;
+  EXPECT_EQ(host.status(), 0) << host.err;
+}
+
+// A build that writes new bytes of the same size in place and sets the modification time back
+// (`cp -p`, `touch -r`) is seen: the new version is the one loaded.
+TEST_F(WatchTest, ARewriteWhoseModificationTimeIsSetBackIsReloaded) {
+  std::string changed = contents(SCOREWARP_PLUGIN);
+  // Its display name, which the reload's load line names, wherever the file holds it.
+  std::size_t at = changed.find("Scorewarp Plugin");
+  ASSERT_NE(at, std::string::npos);
+  for (; at != std::string::npos; at = changed.find("Scorewarp Plugin", at)) {
+    changed.replace(at, 16, "Scorewarp PLUGIN");
+  }
+  WatchedHost host(plugin);
+  makeState(host);
+  const fs::file_time_type before = fs::last_write_time(plugin);
+  build(changed, Rebuild::InPlace);
+  fs::last_write_time(plugin, before);
+  ASSERT_TRUE(host.waitForOutput("sim: loaded Scorewarp PLUGIN")) << host.out << host.err;
+  ASSERT_TRUE(host.waitForOutput("changed: reloaded")) << host.out << host.err;
+  expectState(host);
+  EXPECT_EQ(host.status(), 0) << host.err;
+}
+
+// The variables a reload says it kept are those the new version registers again: a build that
+// no longer registers them (here another plug-in altogether) keeps none of them as its own.
+TEST_F(WatchTest, TheVariablesCountedAsKeptAreThoseTheNewVersionRegistersAgain) {
+  WatchedHost host(plugin);
+  makeState(host);
+  const std::string reloaded = "sim: \"" + plugin.string() + "\" changed: reloaded, its ";
+  const struct {
+    const char* what;
+    const char* file;
+    const char* kept;
+  } builds[] = {
+      {"another plug-in", HOSTILE_PLUGIN, "0 variable(s)"},
+      {"back again", SCOREWARP_PLUGIN, "0 variable(s)"},
+      {"the same again", SCOREWARP_PLUGIN, "3 variable(s) and 2 bind(s) kept\n"},
+  };
+  for (const auto& rebuilt : builds) {
+    SCOPED_TRACE(rebuilt.what);
+    build(contents(rebuilt.file), Rebuild::ByRename);
+    ASSERT_TRUE(host.waitForOutput(reloaded)) << host.out << host.err;
+    ASSERT_TRUE(host.waitForOutput("\n")) << host.out;
+    const std::string line = host.out.substr(host.out.rfind(reloaded) + reloaded.size());
+    EXPECT_EQ(line.rfind(rebuilt.kept, 0), 0u) << line;
+  }
+  expectState(host);
+  EXPECT_EQ(host.status(), 0) << host.err;
+}
+
+// A plug-in loaded under --watch whose constructors crash or exit ends the host inside the open
+// of its copy: the copy is removed all the same.
+TEST_F(WatchTest, AHostEndedByAPluginsConstructorsLeavesNoCopyInTheTemporaryFolder) {
+  const fs::path temporary = folder_ / "tmp";
+  fs::create_directories(temporary);
+  for (const std::string fault : {"segv@constructor", "exit5@constructor"}) {
+    SCOPED_TRACE(fault);
+    // Under the sanitizers their own handler reports the crash, not the host's.
+    if (SCOREWARP_SANITIZED && fault.starts_with("segv")) continue;
+    WatchedHost host(plugin, {{"TMPDIR", temporary.string()}, {"HOSTILE", fault}});
+    ASSERT_TRUE(host.write(std::string("plugin load \"") + HOSTILE_PLUGIN + "\"\n"));
+    EXPECT_EQ(host.status(), 3) << host.err;
+    EXPECT_NE(host.err.find("in library constructors"), std::string::npos) << host.err;
+    EXPECT_TRUE(fs::is_empty(temporary)) << fs::directory_iterator(temporary)->path();
+  }
 }
 
 }  // namespace

@@ -184,5 +184,33 @@ TEST_F(HostCommandsTest, AHostCommandUnderATakenNameIsRefusedAndTheFirstStays) {
   EXPECT_EQ(reply("help taken_var"), "sim: taken_var = 0 - A variable (text)\n");
 }
 
+// An expect_line whose line may have been printed among those no longer kept says so, rather
+// than that the line was not printed; within the kept lines it says how many it searched.
+TEST_F(HostCommandsTest, AnExpectLinePastTheKeptLinesSaysTheOlderOnesAreNotKept) {
+  Console& console = simulator.console();
+  console.setKeepsPrinted(true);
+  const struct {
+    std::size_t others;  // lines printed after "sim: target"
+    const char* says;
+  } cases[] = {
+      {1,
+       "expect_line: \"sim: absent\" was not printed since the previous expect_line (2 lines "
+       "searched)"},
+      {Console::kKeptLines,
+       "expect_line: \"sim: absent\" is not among the last 10000 lines printed since the "
+       "previous expect_line (1 older line no longer kept; put an expect_line nearer the line it "
+       "looks for)"},
+  };
+  EXPECT_FALSE(simulator.runLine("expect_line sim: start"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.others);
+    console.reply("target");
+    for (std::size_t i = 0; i < c.others; ++i) console.reply("other");
+    err.str({});
+    EXPECT_FALSE(simulator.runLine("expect_line sim: absent"));
+    EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+  }
+}
+
 }  // namespace
 }  // namespace sim

@@ -116,8 +116,13 @@ class Console {
   // turned on), as printed; the last kKeptLines of them. The lines a plug-in's trace prints are
   // not among them.
   const std::deque<std::string>& printed() const { return printed_; }
+  // How many lines printed since the mark were dropped from printed() past kKeptLines.
+  std::size_t droppedPrinted() const { return droppedPrinted_; }
   // Starts printed() afresh: the lines printed from now on.
-  void markPrinted() { printed_.clear(); }
+  void markPrinted() {
+    printed_.clear();
+    droppedPrinted_ = 0;
+  }
 
   // ---- Owners
   // The name a plug-in's load goes by (its type name) in help, binds and refusals, from its
@@ -229,6 +234,7 @@ class Console {
   std::set<std::tuple<std::string, Owner, Owner>> toldTakeovers_;
   std::function<void()> lineEnd_;
   std::deque<std::string> printed_;
+  std::size_t droppedPrinted_ = 0;
   bool keepsPrinted_ = false;
   bool failed_ = false;
   int errors_ = 0;

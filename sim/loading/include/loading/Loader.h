@@ -35,6 +35,13 @@ DynamicLibrary openPluginFile(const std::string& path);
 // it is open (POSIX); on Windows a loaded DLL cannot be removed, and its copy stays there.
 // The plug-in's path stays the file's own.
 void setLoadFromCopies(bool copies);
+// Where the copies are made; empty (the default): the temporary folder. A trial load in a child
+// process makes its copy in a folder its parent removes once the child ended, so that a copy a
+// crash or a hang left before it could be removed goes too.
+void setCopiesFolder(const std::string& folder);
+// Removes the copy openPluginFile is opening, if any (POSIX; async-signal-safe): for the crash
+// report, whose process ends inside the open when the library's constructors crash or exit.
+void removeCopyBeingOpened();
 // The three exports a host resolves by name; null where one is missing. They live as long as
 // the library stays open.
 struct Exports {
