@@ -17,8 +17,8 @@ struct Outcome {
 // While it lives, what the process writes to standard output (descriptor 1, and C's stdout on
 // it) goes to standard error: for checks run in this process, so that nothing the plug-in
 // prints reaches the report on standard output. The host's std::cout, on its own copy of the
-// descriptor (keepStandardStreams, core/Platform.h), stays where it was. What was buffered is written out on each
-// change, to where it was meant to go.
+// descriptor (keepStandardStreams, core/Platform.h), stays where it was. What was buffered is
+// written out on each change, to where it was meant to go.
 class StandardOutputAside {
  public:
   StandardOutputAside();
