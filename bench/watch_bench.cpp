@@ -2,7 +2,6 @@
 // over it) to the host's line saying the new version is loaded, which follows its onLoad. The
 // settle time (PluginWatch::kSettle) and the trial load in a child are part of it.
 #include <benchmark/benchmark.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,18 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Reads `fd` until `text` appears in what was read since the call; false when it ends first.
-bool readUntil(int fd, const std::string& text) {
-  std::string read;
-  char buffer[4096];
-  while (read.find(text) == std::string::npos) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    read.append(buffer, static_cast<std::size_t>(got));
-  }
-  return true;
-}
 
 void BM_WatchReloadAfterRebuild(benchmark::State& state) {
   const fs::path folder =
@@ -46,16 +33,19 @@ void BM_WatchReloadAfterRebuild(benchmark::State& state) {
                                                testsupport::kInheritedStream});
   close(input[0]);
   close(output[1]);
+  std::string read;
+  std::size_t seen = 0;
   // The host looks at the file as loaded before it answers its first line: a change before
   // that would be its starting point.
-  if (write(input[1], "echo ready\n", 11) != 11 || !readUntil(output[0], "sim: ready")) {
+  if (write(input[1], "echo ready\n", 11) != 11 ||
+      !testsupport::readUntil(output[0], read, seen, "sim: ready")) {
     state.SkipWithError("the host did not start");
   }
   for (auto _ : state) {
     fs::copy_file(SCOREWARP_PLUGIN_PATH, folder / "new.so", fs::copy_options::overwrite_existing);
     const auto changed = std::chrono::steady_clock::now();
     fs::rename(folder / "new.so", plugin);
-    if (!readUntil(output[0], "changed: reloaded")) {
+    if (!testsupport::readUntil(output[0], read, seen, "changed: reloaded")) {
       state.SkipWithError("the host ended");
       break;
     }
