@@ -55,7 +55,14 @@ Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
 void Console::log(std::string_view line) {
   out_ << line << '\n';
-  if (keepsPrinted_) keepPrinted(std::string(line));
+  if (!keepsPrinted_) return;
+  // A logged text holding line breaks shows as one line for each: each is kept as it shows.
+  for (std::size_t start = 0;;) {
+    const std::size_t end = line.find('\n', start);
+    keepPrinted(std::string(line.substr(start, end - start)));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
 }
 
 void Console::reply(std::string_view text) {

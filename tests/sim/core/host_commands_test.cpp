@@ -212,5 +212,16 @@ TEST_F(HostCommandsTest, AnExpectLinePastTheKeptLinesSaysTheOlderOnesAreNotKept)
   }
 }
 
+// A logged text holding line breaks is printed as several lines: expect_line finds each of them
+// as it was printed.
+TEST_F(HostCommandsTest, AnExpectLineFindsEachLineOfATextLoggedWithLineBreaks) {
+  Console& console = simulator.console();
+  console.setKeepsPrinted(true);
+  console.log("first half\nsecond half");
+  EXPECT_TRUE(simulator.runLine("expect_line second half")) << err.str();
+  console.log("first half\nsecond half");
+  EXPECT_TRUE(simulator.runLine("expect_line first half")) << err.str();
+}
+
 }  // namespace
 }  // namespace sim
