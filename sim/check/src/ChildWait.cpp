@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "Verdict.h"
+#include "base/Platform.h"
 
 namespace sim::check {
 
@@ -58,7 +59,8 @@ bool awaitChild(pid_t child, int fd, std::chrono::steady_clock::time_point deadl
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
                           .count();
-    if (left <= 0) return false;
+    // A run asked to stop (the host's stop signals, caught between its lines) waits no longer.
+    if (left <= 0 || stopSignal() != 0) return false;
     if (!pipeOpen) {
       poll(nullptr, 0, static_cast<int>(std::min<long long>(left, idleMs)));
       idleMs = std::min(idleMs * 2, kSliceMs);

@@ -14,7 +14,7 @@ namespace sim::check {
 bool childEnded(pid_t child);
 
 // Reads the child's channel into `result` (Verdict.h's appendToChannel) until the child has
-// ended; false when `deadline` came first.
+// ended; false when `deadline` came first, or a stop signal the host caught (stopSignal()).
 bool awaitChild(pid_t child, int fd, std::chrono::steady_clock::time_point deadline,
                 std::string& result);
 

@@ -306,6 +306,9 @@ Outcome runIsolated(const std::function<Outcome()>& body, int timeoutMs) {
   }
   // And whatever left the group: a daemon the plug-in started is adopted by this process.
   endDescendants();
+  if (!finished && stopSignal() != 0) {
+    return {false, fmt::format("stopped by {}{}", signalName(stopSignal()), inCall(*note.get()))};
+  }
   if (!finished) {
     return {false, fmt::format("timed out after {} ms{}", timeoutMs, inCall(*note.get()))};
   }

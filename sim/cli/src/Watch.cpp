@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/MessagePrefix.h"
+#include "base/Platform.h"
 #include "check/Checks.h"
 #include "core/Simulator.h"
 #include "text/Escape.h"
@@ -99,6 +100,8 @@ bool PluginWatch::reload(const std::string& name, const std::string& path) {
   } catch (const Error& e) {
     reason = e.what();
   }
+  // The run was asked to stop while the file was tried: it ends with its own line.
+  if (stopSignal() != 0) return false;
   // The file may have changed again while it was tried: then the next poll tries it anew.
   if (reason.empty() && stampOf(path) != files_[path].stamp) return false;
   if (!reason.empty()) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,6 +56,7 @@ class WatchedHost {
       if (fd >= 0) close(fd);
     }
   }
+  void signal(int number) { kill(child_, number); }
   WatchedHost(const WatchedHost&) = delete;
   WatchedHost& operator=(const WatchedHost&) = delete;
 
@@ -212,6 +214,21 @@ TEST_F(WatchTest, ATrialThatCrashesLeavesNoCopyInTheTemporaryFolder) {
     left.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// A stop signal while a new file is tried (its onLoad hangs in the trial's child) ends the run
+// with the run's own line: the trial is not waited out to its time limit, and no refusal is said
+// for a file that was not tried to its end.
+TEST_F(WatchTest, AStopSignalWhileANewFileIsTriedEndsTheRunWithoutWaitingTheTrialOut) {
+  WatchedHost host(plugin, {{"HOSTILE", "hang@onLoad"}});
+  makeState(host);
+  build(contents(HOSTILE_PLUGIN), Rebuild::ByRename);
+  // Past the settle time, well inside the trial's time limit of seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  host.signal(SIGTERM);
+  EXPECT_EQ(host.status(), 128 + SIGTERM) << host.err;
+  EXPECT_EQ(host.err.find("not reloaded"), std::string::npos) << host.err;
+  EXPECT_NE(host.err.find("stopped by SIGTERM"), std::string::npos) << host.err;
 }
 
 // A plug-in loaded again after an unload took its file as it was then: the watch reloads it
