@@ -67,6 +67,19 @@ function(pluginsdk_add_plugin target)
   endif()
 endfunction()
 
+# What a test of the plug-in TARGET needs, for the call `call` that adds it: the plug-in's
+# target, and the host pluginsdk::scorewarp-sim that runs it.
+function(_pluginsdk_require_plugin_and_host call target)
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "${call}(${target}): there is no target ${target}; make it "
+                        "with pluginsdk_add_plugin(${target} SOURCES...) first")
+  endif()
+  if(NOT TARGET pluginsdk::scorewarp-sim)
+    message(FATAL_ERROR "${call}(${target}): there is no target "
+                        "pluginsdk::scorewarp-sim; call find_package(pluginsdk CONFIG REQUIRED) first")
+  endif()
+endfunction()
+
 # pluginsdk_add_check(TARGET [STRICTNESS N] [SEED S]): a test, TARGET.check, that runs the
 # simulated host's validator on the plug-in library TARGET (made by pluginsdk_add_plugin), so that
 # the project's own `ctest` fails when a check fails. It runs
@@ -81,14 +94,7 @@ function(pluginsdk_add_check target)
     message(FATAL_ERROR "pluginsdk_add_check(${target}) does not take \"${arg_UNPARSED_ARGUMENTS}\": "
                         "${usage}")
   endif()
-  if(NOT TARGET ${target})
-    message(FATAL_ERROR "pluginsdk_add_check(${target}): there is no target ${target}; make it "
-                        "with pluginsdk_add_plugin(${target} SOURCES...) first")
-  endif()
-  if(NOT TARGET pluginsdk::scorewarp-sim)
-    message(FATAL_ERROR "pluginsdk_add_check(${target}): there is no target "
-                        "pluginsdk::scorewarp-sim; call find_package(pluginsdk CONFIG REQUIRED) first")
-  endif()
+  _pluginsdk_require_plugin_and_host(pluginsdk_add_check ${target})
   if(NOT DEFINED arg_STRICTNESS)
     set(arg_STRICTNESS 5)
   endif()
@@ -147,14 +153,7 @@ function(pluginsdk_add_scenario target)
   if(NOT ARGC EQUAL 2)
     message(FATAL_ERROR "pluginsdk_add_scenario(${target}) takes one script: ${usage}")
   endif()
-  if(NOT TARGET ${target})
-    message(FATAL_ERROR "pluginsdk_add_scenario(${target}): there is no target ${target}; make it "
-                        "with pluginsdk_add_plugin(${target} SOURCES...) first")
-  endif()
-  if(NOT TARGET pluginsdk::scorewarp-sim)
-    message(FATAL_ERROR "pluginsdk_add_scenario(${target}): there is no target "
-                        "pluginsdk::scorewarp-sim; call find_package(pluginsdk CONFIG REQUIRED) first")
-  endif()
+  _pluginsdk_require_plugin_and_host(pluginsdk_add_scenario ${target})
   cmake_path(ABSOLUTE_PATH ARGV1 BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE script)
   if(NOT EXISTS ${script} OR IS_DIRECTORY ${script})
     message(FATAL_ERROR "pluginsdk_add_scenario(${target}): there is no script file ${script}")
