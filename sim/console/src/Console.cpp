@@ -215,13 +215,17 @@ std::vector<const Console::Variable*> Console::variableList() const {
   return list;
 }
 
-void Console::setVariable(const std::string& name, std::string_view text) {
+Console::Variable& Console::requireVariable(const std::string& name) {
   Variable* variable = findVariable(name);
   if (variable == nullptr) {
     throw Error(
         fmt::format("no variable {}{}", text::quoted(name), didYouMean(name, namesOf(variables_))));
   }
-  setVariable(*variable, text);
+  return *variable;
+}
+
+void Console::setVariable(const std::string& name, std::string_view text) {
+  setVariable(requireVariable(name), text);
 }
 
 void Console::setVariable(Variable& found, std::string_view text) {

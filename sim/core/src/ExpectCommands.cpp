@@ -33,16 +33,9 @@ bool holds(const Console::Variable& variable, const std::string& expected) {
 
 void expectValue(Console& console, const CommandArgs& args) {
   requireUsage(args.size() == 2);
-  Console::Variable* variable = console.findVariable(args[0]);
-  if (variable == nullptr) {
-    std::vector<std::string_view> names;
-    for (const Console::Variable* known : console.variableList()) {
-      names.emplace_back(known->definition.name);
-    }
-    throw Error(fmt::format("no variable {}{}", text::quoted(args[0]), didYouMean(args[0], names)));
-  }
-  if (holds(*variable, args[1])) return;
-  throw Error(fmt::format("{} is {}, expected {}", args[0], text::quoted(variable->value),
+  const Console::Variable& variable = console.requireVariable(args[0]);
+  if (holds(variable, args[1])) return;
+  throw Error(fmt::format("{} is {}, expected {}", args[0], text::quoted(variable.value),
                           text::quoted(args[1])));
 }
 

@@ -165,6 +165,9 @@ class Console {
   // or not a name at all.
   Variable* registerVariable(const pluginsdk::CVarDefinition& definition, Owner owner = kHostOwner);
   Variable* findVariable(const std::string& name);
+  // The same, for a line that names it: throws Error (`no variable "X"`, with the nearest names)
+  // when there is none.
+  Variable& requireVariable(const std::string& name);
   // Every variable, sorted by name.
   std::vector<const Variable*> variableList() const;
   // Sets the value from text, as typed in the console: a numeric variable refuses text that is
