@@ -27,11 +27,6 @@ std::string_view kindName(HandleKind kind) {
   return "Handle";
 }
 
-void Handle::refuse(ObjectRef ref) noexcept {
-  backend_->release(ref);
-  ref_.id = 0;
-}
-
 Handle::Handle(const Handle& other) noexcept : backend_(other.backend_), ref_(other.ref_) {
   if (*this) backend_->retain(ref_);
 }
@@ -59,10 +54,6 @@ Handle& Handle::operator=(Handle&& other) noexcept {
 void Handle::drop() noexcept {
   if (*this) backend_->release(ref_);
   ref_.id = 0;
-}
-
-void Handle::reportEmpty(std::string_view operation) const {
-  if (backend_ != nullptr) backend_->emptyReceiver(ref_.kind, operation);
 }
 
 Backend::~Backend() = default;

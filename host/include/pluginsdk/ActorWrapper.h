@@ -6,9 +6,16 @@
 // Anything placed in the arena: the ball, a car, the game event's own actor.
 class PLUGINSDK_API ActorWrapper : public pluginsdk::Handle {
  public:
-  Vector GetLocation() const;
-  void SetLocation(Vector location);
-  void SetVelocity(Vector velocity);
+  Vector GetLocation() const {
+    return live(pluginsdk::op::ActorWrapper::GetLocation) ? backend()->getLocation(ref())
+                                                          : Vector{};
+  }
+  void SetLocation(Vector location) {
+    if (live(pluginsdk::op::ActorWrapper::SetLocation)) backend()->setLocation(ref(), location);
+  }
+  void SetVelocity(Vector velocity) {
+    if (live(pluginsdk::op::ActorWrapper::SetVelocity)) backend()->setVelocity(ref(), velocity);
+  }
 
  protected:
   using Handle::Handle;
@@ -38,5 +45,7 @@ class PLUGINSDK_API GoalWrapper : public pluginsdk::Handle {
   GoalWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept
       : Handle(handleKind, backend, ref) {}
 
-  Vector GetLocation() const;
+  Vector GetLocation() const {
+    return live(pluginsdk::op::GoalWrapper::GetLocation) ? backend()->getLocation(ref()) : Vector{};
+  }
 };

@@ -7,12 +7,14 @@
 // shared pointer, like the console.
 class PLUGINSDK_API GameWrapper {
  public:
-  explicit GameWrapper(pluginsdk::Backend& backend) noexcept;
+  explicit GameWrapper(pluginsdk::Backend& backend) noexcept : backend_(&backend) {}
 
-  bool IsInFreeplay() const;
-  bool IsInCustomTraining() const;
+  bool IsInFreeplay() const { return backend_->isInFreeplay(); }
+  bool IsInCustomTraining() const { return backend_->isInCustomTraining(); }
   // The event the local game serves; empty in menus and in online matches.
-  ServerWrapper GetGameEventAsServer() const;
+  ServerWrapper GetGameEventAsServer() const {
+    return ServerWrapper(backend_, backend_->getGameEventAsServer());
+  }
 
   pluginsdk::Backend& backend() const noexcept { return *backend_; }
 

@@ -57,10 +57,15 @@ class PLUGINSDK_API Handle {
 
  private:
   // Tells the backend, if any, that `operation` met an empty handle.
-  void reportEmpty(std::string_view operation) const;
+  void reportEmpty(std::string_view operation) const {
+    if (backend_ != nullptr) backend_->emptyReceiver(ref_.kind, operation);
+  }
   void drop() noexcept;
   // Gives back `ref`, a ref of the wrong kind, and leaves the handle empty.
-  void refuse(ObjectRef ref) noexcept;
+  void refuse(ObjectRef ref) noexcept {
+    backend_->release(ref);
+    ref_.id = 0;
+  }
 
   Backend* backend_ = nullptr;
   ObjectRef ref_;

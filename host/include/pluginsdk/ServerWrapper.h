@@ -6,7 +6,10 @@
 // A running game event (a match, freeplay, a training pack).
 class PLUGINSDK_API GameEventWrapper : public ActorWrapper {
  public:
-  ArrayWrapper<CarWrapper> GetCars() const;
+  ArrayWrapper<CarWrapper> GetCars() const {
+    if (!live(pluginsdk::op::GameEventWrapper::GetCars)) return {};
+    return {backend(), backend()->getCars(ref())};
+  }
 
  protected:
   using ActorWrapper::ActorWrapper;
@@ -20,12 +23,29 @@ class PLUGINSDK_API ServerWrapper : public GameEventWrapper {
   ServerWrapper(pluginsdk::Backend* backend, pluginsdk::ObjectRef ref) noexcept
       : GameEventWrapper(handleKind, backend, ref) {}
 
-  ArrayWrapper<BallWrapper> GetGameBalls() const;
-  ArrayWrapper<GoalWrapper> GetGoals() const;
+  ArrayWrapper<BallWrapper> GetGameBalls() const {
+    if (!live(pluginsdk::op::ServerWrapper::GetGameBalls)) return {};
+    return {backend(), backend()->getGameBalls(ref())};
+  }
+  ArrayWrapper<GoalWrapper> GetGoals() const {
+    if (!live(pluginsdk::op::ServerWrapper::GetGoals)) return {};
+    return {backend(), backend()->getGoals(ref())};
+  }
   // The main ball of the event; may be empty.
-  BallWrapper GetBall() const;
+  BallWrapper GetBall() const {
+    if (!live(pluginsdk::op::ServerWrapper::GetBall)) return {};
+    return {backend(), backend()->getBall(ref())};
+  }
   // Where a shot at goal number `index` should aim.
-  Vector GetGoalLocation(int index) const;
+  Vector GetGoalLocation(int index) const {
+    return live(pluginsdk::op::ServerWrapper::GetGoalLocation)
+               ? backend()->getGoalLocation(ref(), index)
+               : Vector{};
+  }
   // A ball velocity of magnitude `speed` whose path from `from` reaches `to`.
-  Vector GenerateShot(Vector from, Vector to, float speed) const;
+  Vector GenerateShot(Vector from, Vector to, float speed) const {
+    return live(pluginsdk::op::ServerWrapper::GenerateShot)
+               ? backend()->generateShot(ref(), from, to, speed)
+               : Vector{};
+  }
 };
