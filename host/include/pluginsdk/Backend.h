@@ -34,8 +34,8 @@ struct CVarDefinition {
 // The host program's side of the SDK. Every wrapper operation the plug-in calls is forwarded
 // to exactly one of these, on the thread of the call, one call at a time.
 //
-// Who calls: the wrappers of libpluginsdk (wrappers.cpp, and the inline handle members of
-// Handle.h and ArrayWrapper.h), while the plug-in's code runs: in onLoad or onUnload, in one of
+// Who calls: the SDK's wrappers (inline in their headers, compiled into the plug-in), while the
+// plug-in's code runs: in onLoad or onUnload, in one of
 // its commands or change callbacks, or while it draws. Nothing else of a host calls these.
 //
 // What a call may run in turn: only executeCommand and the two setValue run code of the

@@ -18,13 +18,32 @@ namespace pluginsdk {
 // value, after telling the backend (Backend::emptyReceiver) so that a trace can show the call.
 class PLUGINSDK_API Handle {
  public:
-  Handle(const Handle& other) noexcept;
+  Handle(const Handle& other) noexcept : backend_(other.backend_), ref_(other.ref_) {
+    if (*this) backend_->retain(ref_);
+  }
   Handle(Handle&& other) noexcept : backend_(other.backend_), ref_(other.ref_) {
     other.ref_.id = 0;
   }
-  Handle& operator=(const Handle& other) noexcept;
-  Handle& operator=(Handle&& other) noexcept;
-  // Inline, as are the constructors below: a plug-in makes and drops handles on every call.
+  Handle& operator=(const Handle& other) noexcept {
+    if (this != &other) {
+      if (other) other.backend_->retain(other.ref_);
+      drop();
+      backend_ = other.backend_;
+      ref_ = other.ref_;
+    }
+    return *this;
+  }
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      drop();
+      backend_ = other.backend_;
+      ref_ = other.ref_;
+      other.ref_.id = 0;
+    }
+    return *this;
+  }
+  // Inline, as is every member: a plug-in makes and drops handles on every call, and calls
+  // nothing of libpluginsdk.
   ~Handle() {
     if (*this) backend_->release(ref_);
   }
@@ -60,7 +79,10 @@ class PLUGINSDK_API Handle {
   void reportEmpty(std::string_view operation) const {
     if (backend_ != nullptr) backend_->emptyReceiver(ref_.kind, operation);
   }
-  void drop() noexcept;
+  void drop() noexcept {
+    if (*this) backend_->release(ref_);
+    ref_.id = 0;
+  }
   // Gives back `ref`, a ref of the wrong kind, and leaves the handle empty.
   void refuse(ObjectRef ref) noexcept {
     backend_->release(ref);
