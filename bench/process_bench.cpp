@@ -34,6 +34,24 @@ void BM_SimProcess_TrivialProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_SimProcess_TrivialProgram)->UseManualTime();
 
+// The start above, taken apart, each beside the same floor: the C++ streams alone; the host's
+// own start with no session (it answers --version and exits); and a whole session with a
+// plug-in that does nothing, so that the shipped plug-in's part is what BM_SimProcess adds.
+void BM_SimProcess_TrivialIostreamProgram(benchmark::State& state) {
+  runProcesses(state, {BENCH_TRIVIAL_IOSTREAM_PROGRAM_PATH});
+}
+BENCHMARK(BM_SimProcess_TrivialIostreamProgram)->UseManualTime();
+
+void BM_SimProcess_Version(benchmark::State& state) {
+  runProcesses(state, {SCOREWARP_SIM_PATH, "--version"});
+}
+BENCHMARK(BM_SimProcess_Version)->UseManualTime();
+
+void BM_SimProcess_EmptyPlugin(benchmark::State& state) {
+  runProcesses(state, {SCOREWARP_SIM_PATH, "-c", "echo", BENCH_EMPTY_PLUGIN_PATH});
+}
+BENCHMARK(BM_SimProcess_EmptyPlugin)->UseManualTime();
+
 // Open the library, check its record, make the instance, onLoad, onUnload, remove what it
 // registered, release the instance, close the library: what `plugin reload` does. Its floor is
 // the same cycle, through the same host, of a plug-in that does nothing.

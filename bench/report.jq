@@ -31,6 +31,13 @@ def rows: [
    "BM_ToggleCameraCommand", "BM_ToggleCameraCommand_HostCall", 1.10],
   ["scorewarp-sim -c plugin_enabled / a trivial program, same libraries",
    "BM_SimProcess/manual_time", "BM_SimProcess_TrivialProgram/manual_time", 1.25],
+  ["  of it: a trivial program with the C++ streams / the same floor",
+   "BM_SimProcess_TrivialIostreamProgram/manual_time",
+   "BM_SimProcess_TrivialProgram/manual_time", null],
+  ["  of it: scorewarp-sim --version / the same floor",
+   "BM_SimProcess_Version/manual_time", "BM_SimProcess_TrivialProgram/manual_time", null],
+  ["  of it: scorewarp-sim -c echo, a plug-in doing nothing / the same",
+   "BM_SimProcess_EmptyPlugin/manual_time", "BM_SimProcess_TrivialProgram/manual_time", null],
   ["load cycle, through the host / the same cycle of an empty plug-in",
    "BM_LoadCycle", "BM_LoadCycle_EmptyPlugin", 1.50]
 ];
