@@ -45,13 +45,10 @@ void addConsoleCommands(Simulator& simulator) {
       console, "toggle", "toggle VAR A B", "sets VAR to B when it is A, else to A",
       [&console](const CommandArgs& args) {
         requireUsage(args.size() == 3);
-        Console::Variable* variable = console.findVariable(args[0]);
-        if (variable == nullptr) {
-          throw Error(fmt::format("no variable {}", text::quoted(args[0])));
-        }
-        bool isA = variable->value == args[1];
-        if (variable->numeric()) {
-          std::optional<float> now = parseNumber(variable->value);
+        const Console::Variable& variable = console.requireVariable(args[0]);
+        bool isA = variable.value == args[1];
+        if (variable.numeric()) {
+          std::optional<float> now = parseNumber(variable.value);
           std::optional<float> a = parseNumber(args[1]);
           isA = now && a && *now == *a;
         }
