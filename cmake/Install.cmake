@@ -38,7 +38,12 @@ if(NOT APPLE AND NOT WIN32)
     file(CREATE_LINK ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${build_libdir} SYMBOLIC)
   endif()
 endif()
-scorewarp_relative_rpath(ScorewarpPlugin ${SCOREWARP_INSTALL_LIBRARY_FOLDER})
+# The plug-in needs no RPATH: its libraries (the C++ runtime and libc; nothing of libpluginsdk,
+# whose operations are inline) are loaded with any host before it. It is linked without one in
+# the build tree too, where CMake would otherwise pad the build folder with the same ':'.
+if(NOT APPLE AND NOT WIN32)
+  set_target_properties(ScorewarpPlugin PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+endif()
 # The host is in the SDK's package too, as pluginsdk::scorewarp-sim, for pluginsdk_add_check.
 install(TARGETS scorewarp-sim EXPORT pluginsdkTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ScorewarpPlugin LIBRARY DESTINATION ${SCOREWARP_INSTALL_LIBRARY_FOLDER})

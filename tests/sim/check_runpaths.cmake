@@ -1,0 +1,28 @@
+cmake_minimum_required(VERSION 3.25)
+# Checks that no program or library the build makes names an empty folder in its RUNPATH or
+# RPATH: the dynamic linker reads an empty entry (a leading or trailing ':', or '::') as the
+# working directory, and would load a file there named as one of the file's libraries. CMake
+# pads a build-tree RPATH that the install rewrites with a trailing ':', so every file given an
+# installed RPATH must be linked with it in the build tree too (cmake/Install.cmake).
+#
+#   cmake -DOBJDUMP=objdump -DFILES=path,path... -P check_runpaths.cmake  (ELF files)
+string(REPLACE "," ";" FILES "${FILES}")
+set(failures "")
+foreach(file IN LISTS FILES)
+  execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT headers MATCHES "NEEDED")
+    string(APPEND failures "cannot read the dynamic section of ${file}\n")
+    continue()
+  endif()
+  string(REGEX MATCHALL "(RUNPATH|RPATH) +[^\n]*" paths "${headers}")
+  foreach(entry IN LISTS paths)
+    string(REGEX REPLACE "^(RUNPATH|RPATH) +" "" path "${entry}")
+    string(STRIP "${path}" path)
+    if(path MATCHES "^:|:$|::")
+      string(APPEND failures "${file}: ${CMAKE_MATCH_0} in \"${path}\": an empty entry, the working directory\n")
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
