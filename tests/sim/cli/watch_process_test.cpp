@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "HostChild.h"
 
 namespace {
 
@@ -30,68 +31,10 @@ std::string contents(const fs::path& path) {
 }
 
 // The host with --watch on `plugin`, its standard streams pipes of this test.
-class WatchedHost {
- public:
-  explicit WatchedHost(const fs::path& plugin,
-                       std::vector<std::pair<std::string, std::string>> env = {}) {
-    int input[2] = {-1, -1};
-    int output[2] = {-1, -1};
-    int error[2] = {-1, -1};
-    if (pipe(input) != 0 || pipe(output) != 0 || pipe(error) != 0) ADD_FAILURE() << "no pipes";
-    child_ = testsupport::startChild({{SCOREWARP_SIM, "--watch", plugin.string()},
-                                      std::move(env),
-                                      input[0],
-                                      output[1],
-                                      error[1]});
-    close(input[0]);
-    close(output[1]);
-    close(error[1]);
-    in_ = input[1];
-    out_ = output[0];
-    err_ = error[0];
-  }
-  ~WatchedHost() {
-    if (child_ > 0) testsupport::killChild(child_);
-    for (int fd : {in_, out_, err_}) {
-      if (fd >= 0) close(fd);
-    }
-  }
-  void signal(int number) { kill(child_, number); }
-  WatchedHost(const WatchedHost&) = delete;
-  WatchedHost& operator=(const WatchedHost&) = delete;
-
-  bool write(std::string_view text) {
-    return ::write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  }
-  // Reads until the stream holds `text` after what earlier waits consumed; false when the host
-  // ended first or ten seconds passed (a deadline for a hung host, not a measure).
-  bool waitForOutput(std::string_view text) {
-    return testsupport::readUntil(out_, out, outSeen_, text);
-  }
-  bool waitForError(std::string_view text) {
-    return testsupport::readUntil(err_, err, errSeen_, text);
-  }
-  int status() {
-    close(in_);
-    in_ = -1;
-    testsupport::readToEnd(out_, out);
-    testsupport::readToEnd(err_, err);
-    const int status = testsupport::waitChild(child_).shellStatus();
-    child_ = -1;
-    return status;
-  }
-
-  std::string out;
-  std::string err;
-
- private:
-  pid_t child_ = -1;
-  int in_ = -1;
-  int out_ = -1;
-  int err_ = -1;
-  std::size_t outSeen_ = 0;
-  std::size_t errSeen_ = 0;
-};
+hosttest::Setup watching(const fs::path& plugin,
+                         std::vector<std::pair<std::string, std::string>> env = {}) {
+  return {.args = {"--watch"}, .env = std::move(env), .plugin = plugin.string()};
+}
 
 // How a build puts its new file at the plug-in's path.
 enum class Rebuild { InPlace, ByRename };
@@ -116,12 +59,12 @@ class WatchTest : public ::testing::Test {
   }
 
   // Sets the plug-in's variable and binds a key, as a session would before a rebuild.
-  static void makeState(WatchedHost& host) {
+  static void makeState(hosttest::Child& host) {
     ASSERT_TRUE(host.write("plugin_bind One\nbind F1 \"scorewarp\"\necho ready\n"));
     ASSERT_TRUE(host.waitForOutput("sim: ready\n")) << host.out << host.err;
   }
   // The variable and the bind are as makeState left them.
-  static void expectState(WatchedHost& host) {
+  static void expectState(hosttest::Child& host) {
     ASSERT_TRUE(host.write("plugin_bind\nbinds\n"));
     EXPECT_TRUE(host.waitForOutput("sim: plugin_bind = One\n")) << host.out;
     EXPECT_TRUE(host.waitForOutput("sim: bind \"F1\" \"scorewarp\"\n")) << host.out;
@@ -135,7 +78,7 @@ class WatchTest : public ::testing::Test {
 
 TEST_F(WatchTest, ARebuildInPlaceOrByRenameReloadsKeepingVariablesAndBinds) {
   const std::string good = contents(SCOREWARP_PLUGIN);
-  WatchedHost host(plugin);
+  hosttest::Child host(watching(plugin));
   makeState(host);
   for (Rebuild how : {Rebuild::InPlace, Rebuild::ByRename}) {
     SCOPED_TRACE(how == Rebuild::InPlace ? "in place" : "by rename");
@@ -167,7 +110,7 @@ TEST_F(WatchTest, ABrokenBuildKeepsTheRunningVersionAndTheNextGoodOneIsLoaded) {
       {"onLoad throws", contents(ONLOAD_THROWS_PLUGIN), {"onLoad failed: it threw"}},
       {"onLoad crashes", contents(ONLOAD_CRASHES_PLUGIN), {"crashed in onLoad: SIGSEGV"}},
   };
-  WatchedHost host(plugin);
+  hosttest::Child host(watching(plugin));
   makeState(host);
   const std::string refused = "scorewarp-sim: \"" + plugin.string() +
                               "\" changed: not reloaded, the running version stays: ";
@@ -196,7 +139,8 @@ TEST_F(WatchTest, ABrokenBuildKeepsTheRunningVersionAndTheNextGoodOneIsLoaded) {
 TEST_F(WatchTest, ATrialThatCrashesLeavesNoCopyInTheTemporaryFolder) {
   const fs::path temporary = folder_ / "tmp";
   fs::create_directories(temporary);
-  WatchedHost host(plugin, {{"TMPDIR", temporary.string()}, {"HOSTILE", "segv@constructor"}});
+  hosttest::Child host(
+      watching(plugin, {{"TMPDIR", temporary.string()}, {"HOSTILE", "segv@constructor"}}));
   makeState(host);
   const std::string refused = "scorewarp-sim: \"" + plugin.string() +
                               "\" changed: not reloaded, the running version stays: ";
@@ -220,7 +164,7 @@ TEST_F(WatchTest, ATrialThatCrashesLeavesNoCopyInTheTemporaryFolder) {
 // with the run's own line: the trial is not waited out to its time limit, and no refusal is said
 // for a file that was not tried to its end.
 TEST_F(WatchTest, AStopSignalWhileANewFileIsTriedEndsTheRunWithoutWaitingTheTrialOut) {
-  WatchedHost host(plugin, {{"HOSTILE", "hang@onLoad"}});
+  hosttest::Child host(watching(plugin, {{"HOSTILE", "hang@onLoad"}}));
   makeState(host);
   build(contents(HOSTILE_PLUGIN), Rebuild::ByRename);
   // Past the settle time, well inside the trial's time limit of seconds.
@@ -235,7 +179,7 @@ TEST_F(WatchTest, AStopSignalWhileANewFileIsTriedEndsTheRunWithoutWaitingTheTria
 // for the builds after that load, not once more for the one it loaded.
 TEST_F(WatchTest, APluginLoadedAgainAfterAnUnloadIsNotReloadedForTheFileItLoaded) {
   const std::string good = contents(SCOREWARP_PLUGIN);
-  WatchedHost host(plugin);
+  hosttest::Child host(watching(plugin));
   ASSERT_TRUE(host.write("plugin unload ScorewarpPlugin\necho unloaded\n"));
   ASSERT_TRUE(host.waitForOutput("sim: unloaded\n")) << host.out << host.err;
   build(good, Rebuild::ByRename);
@@ -262,7 +206,7 @@ TEST_F(WatchTest, ARewriteWhoseModificationTimeIsSetBackIsReloaded) {
   for (; at != std::string::npos; at = changed.find("Scorewarp Plugin", at)) {
     changed.replace(at, 16, "Scorewarp PLUGIN");
   }
-  WatchedHost host(plugin);
+  hosttest::Child host(watching(plugin));
   makeState(host);
   const fs::file_time_type before = fs::last_write_time(plugin);
   build(changed, Rebuild::InPlace);
@@ -276,7 +220,7 @@ TEST_F(WatchTest, ARewriteWhoseModificationTimeIsSetBackIsReloaded) {
 // The variables a reload says it kept are those the new version registers again: a build that
 // no longer registers them (here another plug-in altogether) keeps none of them as its own.
 TEST_F(WatchTest, TheVariablesCountedAsKeptAreThoseTheNewVersionRegistersAgain) {
-  WatchedHost host(plugin);
+  hosttest::Child host(watching(plugin));
   makeState(host);
   const std::string reloaded = "sim: \"" + plugin.string() + "\" changed: reloaded, its ";
   const struct {
@@ -309,7 +253,7 @@ TEST_F(WatchTest, AHostEndedByAPluginsConstructorsLeavesNoCopyInTheTemporaryFold
     SCOPED_TRACE(fault);
     // Under the sanitizers their own handler reports the crash, not the host's.
     if (SCOREWARP_SANITIZED && fault.starts_with("segv")) continue;
-    WatchedHost host(plugin, {{"TMPDIR", temporary.string()}, {"HOSTILE", fault}});
+    hosttest::Child host(watching(plugin, {{"TMPDIR", temporary.string()}, {"HOSTILE", fault}}));
     ASSERT_TRUE(host.write(std::string("plugin load \"") + HOSTILE_PLUGIN + "\"\n"));
     EXPECT_EQ(host.status(), 3) << host.err;
     EXPECT_NE(host.err.find("in library constructors"), std::string::npos) << host.err;
