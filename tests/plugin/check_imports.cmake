@@ -6,21 +6,15 @@ cmake_minimum_required(VERSION 3.25)
 # mangled names are long: an out-of-line operation slips in as an import here.
 #
 #   cmake -DLIBRARY=path -DNM=nm -DOBJDUMP=objdump -P check_imports.cmake  (an ELF file)
-execute_process(COMMAND ${NM} -D --undefined-only ${LIBRARY} OUTPUT_VARIABLE imports
-                RESULT_VARIABLE import_status)
-execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE headers
-                RESULT_VARIABLE header_status)
-if(NOT import_status EQUAL 0 OR NOT header_status EQUAL 0 OR NOT headers MATCHES "NEEDED")
-  message(FATAL_ERROR "cannot read the imports of ${LIBRARY}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/Elf.cmake)
+elf_imports(${LIBRARY} ${NM} imports)
+elf_dynamic_section(${LIBRARY} ${OBJDUMP} headers)
 
 set(failures "")
 if(headers MATCHES "NEEDED +(libpluginsdk[^\n]*)")
   string(APPEND failures "needs ${CMAKE_MATCH_1} at load\n")
 endif()
-string(REGEX MATCHALL "[^\n]+" imports "${imports}")
-foreach(line IN LISTS imports)
-  string(REGEX REPLACE "^.* " "" name "${line}")
+foreach(name IN LISTS imports)
   if(name MATCHES "Wrapper|pluginsdk|BakkesModPlugin")
     string(APPEND failures "imports an SDK name: ${name}\n")
   endif()

@@ -9,12 +9,12 @@ cmake_minimum_required(VERSION 3.25)
 # Dear ImGui must not be left to the dynamic linker.
 #
 #   cmake -DLIBRARY=path -DNM=nm [-DUSED=symbol,...] -P check_sections.cmake  (an ELF file)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/Elf.cmake)
 execute_process(COMMAND ${NM} ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
-execute_process(COMMAND ${NM} -D --undefined-only ${LIBRARY} OUTPUT_VARIABLE imports
-                RESULT_VARIABLE import_status)
-if(NOT status EQUAL 0 OR NOT import_status EQUAL 0)
+if(NOT status EQUAL 0)
   message(FATAL_ERROR "cannot read the symbols of ${LIBRARY}")
 endif()
+elf_imports(${LIBRARY} ${NM} imports)
 
 set(failures "")
 # Dear ImGui's own tools, which no plug-in code calls: each sits in a source file (imgui.cpp,
@@ -42,9 +42,7 @@ foreach(used IN LISTS USED)
     string(APPEND failures "lacks Dear ImGui code it calls: ${used}\n")
   endif()
 endforeach()
-string(REGEX MATCHALL "[^\n]+" imports "${imports}")
-foreach(line IN LISTS imports)
-  string(REGEX REPLACE "^.* " "" name "${line}")
+foreach(name IN LISTS imports)
   if(name MATCHES "${private}")
     string(APPEND failures "leaves a Dear ImGui, fmt or text symbol to the host: ${name}\n")
   endif()
