@@ -45,7 +45,7 @@ void addConsoleCommands(Simulator& simulator) {
       console, "toggle", "toggle VAR A B", "sets VAR to B when it is A, else to A",
       [&console](const CommandArgs& args) {
         requireUsage(args.size() == 3);
-        const Console::Variable& variable = console.requireVariable(args[0]);
+        Console::Variable& variable = console.requireVariable(args[0]);
         bool isA = variable.value == args[1];
         if (variable.numeric()) {
           std::optional<float> now = parseNumber(variable.value);
@@ -53,7 +53,7 @@ void addConsoleCommands(Simulator& simulator) {
           isA = now && a && *now == *a;
         }
         try {
-          console.setVariable(args[0], isA ? args[2] : args[1]);
+          console.setVariable(variable, isA ? args[2] : args[1]);
         } catch (const Error& e) {
           throw PlainError(e.what());  // names the variable, as the variable's own line would
         }
