@@ -35,8 +35,8 @@ struct CVarDefinition {
 // to exactly one of these, on the thread of the call, one call at a time.
 //
 // Who calls: the SDK's wrappers (inline in their headers, compiled into the plug-in), while the
-// plug-in's code runs: in onLoad or onUnload, in one of
-// its commands or change callbacks, or while it draws. Nothing else of a host calls these.
+// plug-in's code runs: in onLoad or onUnload, in one of its commands or change callbacks, or
+// while it draws. Nothing else of a host calls these.
 //
 // What a call may run in turn: only executeCommand and the two setValue run code of the
 // plug-in before they return (its commands, binds' lines and change callbacks), which may call

@@ -44,9 +44,7 @@ class PLUGINSDK_API Handle {
   }
   // Inline, as is every member: a plug-in makes and drops handles on every call, and calls
   // nothing of libpluginsdk.
-  ~Handle() {
-    if (*this) backend_->release(ref_);
-  }
+  ~Handle() { drop(); }
 
   explicit operator bool() const noexcept { return backend_ != nullptr && ref_.id != 0; }
 
